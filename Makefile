@@ -1,0 +1,44 @@
+# The two set-up commands: `make run` and `make test`. Both install missing packages first.
+PRESET ?= default
+BUILD_DIR := build/$(PRESET)
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build run test bench asan fuzz format install clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake --preset $(PRESET) >/dev/null; fi
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh $(BUILD_DIR)/orvik
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j $(JOBS) --target orvik_bench
+	@build/release/bench/orvik_bench --benchmark_out=build/bench.json --benchmark_out_format=json
+
+asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(HOME)/.local
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

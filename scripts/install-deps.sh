@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Orvik needs to build, test and run. Quiet when all are present.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  # core libraries
+  libicu-dev nlohmann-json3-dev libplist-dev liburiparser-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # desktop adapters
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6 libglib2.0-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libsystemd-dev
+  # desktop tests: a real X server, a window manager, input and clipboard tools
+  xvfb openbox xdotool xclip dbus-x11 libglib2.0-bin imagemagick x11-utils python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

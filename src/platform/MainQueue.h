@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace orvik {
+
+// A handle to a delayed task; cancelling it before it runs means it never runs. Main thread.
+class TaskHandle {
+ public:
+  TaskHandle() = default;
+  explicit TaskHandle(std::shared_ptr<bool> cancelled) : cancelled_(std::move(cancelled)) {}
+  void cancel() const {
+    if (cancelled_) *cancelled_ = true;
+  }
+  bool isCancelled() const { return cancelled_ && *cancelled_; }
+
+ private:
+  std::shared_ptr<bool> cancelled_;
+};
+
+// The one thread that owns all program state. Every callback posted here runs on it, in order.
+// `post` may be called from any thread; `postAfter` only from the main thread.
+class MainQueue {
+ public:
+  virtual ~MainQueue() = default;
+  virtual void post(std::function<void()> task) = 0;
+  virtual TaskHandle postAfter(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+};
+
+}  // namespace orvik
