@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/Defaults.h"
 
 namespace orvik {
 
@@ -19,5 +20,10 @@ struct Ranker {
   std::map<std::string, LaunchStats> usage;
   bool operator==(const Ranker&) const = default;
 };
+
+// Weight of the launch boost: 0.5 unless set; a numeric text converts, any other text reads 0.
+inline double frecencyWeight(const Defaults& defaults) {
+  return defaults.doubleValue("frecencyWeight").value_or(0.5);
+}
 
 }  // namespace orvik
