@@ -16,8 +16,15 @@ struct LaunchStats {
 };
 
 // Launch history, keyed by rank key (bundle id, "folder:<raw>", or "<alias>|<template>").
+// Keys compare as exact strings. Main thread (a value inside the model).
 struct Ranker {
   std::map<std::string, LaunchStats> usage;
+
+  // Counts one launch of `key` at `now`. The caller writes the history right after.
+  void recordLaunch(const std::string& key, WallTime now);
+  // Adds seeds for keys without history; existing entries always win.
+  void mergeSeeds(const std::map<std::string, LaunchStats>& seeds);
+
   bool operator==(const Ranker&) const = default;
 };
 
