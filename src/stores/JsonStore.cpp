@@ -98,7 +98,39 @@ std::string encodeStoreText(const nlohmann::json& json) {
   return escaped;
 }
 
+namespace {
+
+// Stored values nest a few levels deep. The parser builds every level of a file of brackets,
+// which for a few megabytes of them takes seconds; such a file is refused before parsing.
+bool nestedTooDeeply(std::string_view text) {
+  constexpr int kMaxDepth = 64;
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> parseStoreText(std::string_view text, std::string& error) {
+  if (nestedTooDeeply(text)) {
+    error = "The data is nested too deeply to be a stored value";
+    return std::nullopt;
+  }
   try {
     return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {

@@ -1,0 +1,64 @@
+#include "stores/Quicklinks.h"
+
+#include <gtest/gtest.h>
+
+#include "StoreFixture.h"
+
+namespace orvik::testing {
+namespace {
+
+using QuicklinksTest = StoreTest;
+
+TEST_F(QuicklinksTest, AMissingFileIsCreatedWithTheExamples) {
+  std::vector<Quicklink> expected = {
+      {"gh", "GitHub", "https://github.com"},
+      {"gh", "GitHub search", "https://github.com/search?q={query}"},
+      {"mdn", "MDN", "https://developer.mozilla.org/en-US/search?q={query}"},
+  };
+  EXPECT_EQ(exampleQuicklinks(), expected);
+  EXPECT_EQ(loadQuicklinks(store), expected);
+  auto text = TempDir::read(file("quicklinks.json"));
+  EXPECT_NE(text.find("\"alias\": \"gh\",\n    \"name\": \"GitHub\",\n    \"url\": "
+                      "\"https:\\/\\/github.com\""),
+            std::string::npos)
+      << text;
+
+  std::vector<Quicklink> edited = {{"w", "Wiki", "https://en.wikipedia.org/wiki/{query}"}};
+  store.writeStore(edited, "quicklinks.json");
+  EXPECT_EQ(loadQuicklinks(store), edited);
+
+  std::filesystem::remove(file("quicklinks.json"));
+  EXPECT_EQ(loadQuicklinks(store), expected) << "deleting the file brings the examples back";
+  EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(QuicklinksTest, AnUnreadableFileStaysExactlyAsItIs) {
+  const std::string broken = "[{\"alias\": \"gh\", \"url\": \"https://github.com\"}]\n";
+  write("quicklinks.json", broken);
+  auto before = std::filesystem::last_write_time(file("quicklinks.json"));
+  for (int summon = 0; summon < 3; ++summon)
+    EXPECT_FALSE(loadQuicklinks(store));
+  EXPECT_EQ(TempDir::read(file("quicklinks.json")), broken);
+  EXPECT_EQ(std::filesystem::last_write_time(file("quicklinks.json")), before);
+  EXPECT_EQ(folderContents(), std::vector<std::string>{"quicklinks.json"});
+  EXPECT_TRUE(
+      logged(LogLevel::error, "Could not read quicklinks.json: Member \"[0].name\" is missing"));
+}
+
+TEST_F(QuicklinksTest, ExamplesAreUsedEvenWhenTheyCannotBeWritten) {
+  dir.write("Orvik", "a file, not a folder");
+  EXPECT_EQ(loadQuicklinks(store), exampleQuicklinks());
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].message.rfind("Could not write quicklinks.json: ", 0), 0u);
+}
+
+TEST_F(QuicklinksTest, UnreadableRatesAreLeftInPlace) {
+  write("rates.json", "{\"fetched\": 1797336000, \"perEuro\": {}}");
+  EXPECT_FALSE(store.readStore<CurrencyRates>("rates.json"));
+  EXPECT_TRUE(logged(LogLevel::error,
+                     "Could not read rates.json: Member \"fetched\" is not a date string"));
+  EXPECT_EQ(folderContents(), std::vector<std::string>{"rates.json"});
+}
+
+}  // namespace
+}  // namespace orvik::testing

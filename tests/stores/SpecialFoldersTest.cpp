@@ -1,0 +1,121 @@
+#include "stores/SpecialFolders.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+namespace orvik::testing {
+namespace {
+
+using Folder = SpecialFolder;
+
+TEST(UserDirs, ParsesEntriesTheWayTheDesktopWritesThem) {
+  auto dirs = parseUserDirs(R"(# This file is written by xdg-user-dirs-update
+XDG_DESKTOP_DIR="$HOME/Schreibtisch"
+  XDG_DOWNLOAD_DIR = "$HOME/Downloads/"
+XDG_MUSIC_DIR="/media/music"
+XDG_PICTURES_DIR="$HOME/Mes \"Photos\""
+XDG_VIDEOS_DIR="$HOME"
+XDG_TEMPLATES_DIR="Templates"
+XDG_PUBLICSHARE_DIR="$HOMEWORK/x"
+XDG_DOCUMENTS_DIR="$HOME/unterminated
+#XDG_DOCUMENTS_DIR="$HOME/commented"
+XDG_MUSIC_DIR="$HOME/Musik")",
+                            "/home/anna/");
+  std::map<std::string, std::string> expected = {
+      {"DESKTOP", "/home/anna/Schreibtisch"},
+      {"DOWNLOAD", "/home/anna/Downloads"},
+      {"MUSIC", "/home/anna/Musik"},
+      {"PICTURES", "/home/anna/Mes \"Photos\""},
+      {"VIDEOS", "/home/anna"},
+  };
+  EXPECT_EQ(dirs, expected);
+}
+
+TEST(SpecialFolderTable, EnglishDesktopWithoutUserDirs) {
+  auto table = buildSpecialFolderTable("/home/sam", "/home/sam/.local/share", "");
+  EXPECT_EQ(table.offered,
+            (std::vector<Folder>{Folder::home, Folder::desktop, Folder::documents,
+                                 Folder::downloads, Folder::pictures, Folder::music, Folder::movies,
+                                 Folder::applications, Folder::trash}));
+  struct Row {
+    Folder folder;
+    const char* name;
+    const char* location;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {Folder::home, "Home", "/home/sam", "~"},
+      {Folder::desktop, "Desktop", "/home/sam/Desktop", "~/Desktop"},
+      {Folder::documents, "Documents", "/home/sam/Documents", "~/Documents"},
+      {Folder::downloads, "Downloads", "/home/sam/Downloads", "~/Downloads"},
+      {Folder::pictures, "Pictures", "/home/sam/Pictures", "~/Pictures"},
+      {Folder::music, "Music", "/home/sam/Music", "~/Music"},
+      {Folder::movies, "Videos", "/home/sam/Videos", "~/Videos"},
+      {Folder::applications, "Applications", "/home/sam/.local/share/applications",
+       "~/.local/share/applications"},
+      {Folder::trash, "Trash", "trash:///", "~/.local/share/Trash"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(rawValue(row.folder)));
+    EXPECT_EQ(table.names.at(row.folder), row.name);
+    EXPECT_EQ(table.locations.at(row.folder), row.location);
+    EXPECT_EQ(table.displayPaths.at(row.folder), row.shown);
+    EXPECT_EQ(table.matches.at(row.folder), FuzzyText::fold(row.name));
+  }
+  EXPECT_EQ(table.matches.count(Folder::iCloudDrive), 0u);
+  EXPECT_EQ(table.names.at(Folder::iCloudDrive), "iCloud Drive") << "names exist for every folder";
+}
+
+TEST(SpecialFolderTable, GermanDesktopNamesFoldersByTheirUserDirs) {
+  auto table = buildSpecialFolderTable("/home/anna/", "/data",
+                                       "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                                       "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n"
+                                       "XDG_MUSIC_DIR=\"$HOME\"\n"
+                                       "XDG_DOWNLOAD_DIR=\"/srv/anna/Downloads\"\n");
+  EXPECT_EQ(table.names.at(Folder::desktop), "Schreibtisch");
+  EXPECT_EQ(table.locations.at(Folder::desktop), "/home/anna/Schreibtisch");
+  EXPECT_EQ(table.displayPaths.at(Folder::desktop), "~/Schreibtisch") << "one slash after ~";
+  EXPECT_EQ(table.matches.at(Folder::desktop), FuzzyText::fold("schreibtisch"));
+  EXPECT_EQ(table.names.at(Folder::documents), "Dokumente");
+  EXPECT_EQ(table.names.at(Folder::pictures), "Bilder");
+  EXPECT_EQ(table.names.at(Folder::home), "Home");
+  EXPECT_EQ(table.names.at(Folder::music), "Music") << "a folder set to home is switched off";
+  EXPECT_EQ(table.displayPaths.at(Folder::music), "~");
+  EXPECT_EQ(table.displayPaths.at(Folder::downloads), "/srv/anna/Downloads");
+  EXPECT_EQ(table.displayPaths.at(Folder::applications), "/data/applications");
+}
+
+TEST(SpecialFolderTable, HomeIsOnlyAPrefixAtAFolderBoundary) {
+  auto table = buildSpecialFolderTable("/home/al", "/home/al/.local/share",
+                                       "XDG_DESKTOP_DIR=\"/home/alice/Desktop\"\n");
+  EXPECT_EQ(table.displayPaths.at(Folder::desktop), "/home/alice/Desktop");
+
+  auto rootHome = buildSpecialFolderTable("/", "/.local/share", "");
+  EXPECT_EQ(rootHome.locations.at(Folder::desktop), "/Desktop");
+  EXPECT_EQ(rootHome.displayPaths.at(Folder::desktop), "~/Desktop");
+  EXPECT_EQ(rootHome.displayPaths.at(Folder::home), "~");
+}
+
+TEST(SpecialFolders, TheProcessTableIsConfiguredOnceFromTheUserDirsFile) {
+  TempDir dir;
+  dir.write("config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+  UserFolders folders{dir.path() / "home", dir.path() / "data", dir.path() / "config"};
+  auto home = (dir.path() / "home").string();
+
+  EXPECT_TRUE(configureSpecialFolders(specialFolderTableFor(folders)));
+  EXPECT_EQ(localizedName(Folder::desktop), "Bureau");
+  EXPECT_EQ(folderURL(Folder::desktop), home + "/Bureau");
+  EXPECT_EQ(displayPath(Folder::desktop), "~/Bureau");
+  EXPECT_EQ(folderURL(Folder::trash), "trash:///");
+  EXPECT_EQ(offeredFolders().size(), 9u);
+  EXPECT_EQ(folderMatches().at(Folder::desktop), FuzzyText::fold("bureau"));
+
+  EXPECT_FALSE(configureSpecialFolders(buildSpecialFolderTable("/elsewhere", "/x", "")));
+  EXPECT_EQ(localizedName(Folder::desktop), "Bureau") << "the tables never change once in use";
+}
+
+}  // namespace
+}  // namespace orvik::testing
