@@ -28,6 +28,13 @@ void BM_WriteStore(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStore)->Name("BM_WriteStore/stats")->Unit(benchmark::kMicrosecond);
 
+// The encoding alone, to tell it apart from the file system's share of a write.
+void BM_EncodeStore(benchmark::State& state) {
+  auto ranker = launchHistory();
+  for (auto _ : state) benchmark::DoNotOptimize(encodeStoreText(toStoreJson(ranker)));
+}
+BENCHMARK(BM_EncodeStore)->Name("BM_EncodeStore/stats")->Unit(benchmark::kMicrosecond);
+
 void BM_ReadStore(benchmark::State& state) {
   testing::TempDir dir;
   testing::RecordingLog log;

@@ -29,8 +29,12 @@ class TemporaryFile {
   int create(const std::filesystem::path& destination) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      auto candidate = destination.parent_path() / ("." + destination.filename().string() + "." +
-                                                    std::to_string(random() % 1000000000) + ".tmp");
+      std::string name = ".";
+      name += destination.filename().string();
+      name += '.';
+      name += std::to_string(random() % 1000000000);
+      name += ".tmp";
+      auto candidate = destination.parent_path() / name;
       // Ordinary permissions (the umask decides), as for any file the user's programs write.
       fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
