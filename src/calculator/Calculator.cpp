@@ -1,0 +1,192 @@
+#include "calculator/Calculator.h"
+
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "calculator/CurrencyConversion.h"
+#include "calculator/Evaluator.h"
+#include "calculator/TextCase.h"
+#include "calculator/UnitCatalogue.h"
+#include "platform/Defaults.h"
+
+namespace orvik {
+
+class Calculator::Formatter {
+ public:
+  explicit Formatter(const std::string& localeName)
+      : formatter_(icu::number::NumberFormatter::withLocale(
+                       icu::Locale::createCanonical(localeName.c_str()))
+                       .grouping(UNUM_GROUPING_ON_ALIGNED)
+                       .precision(icu::number::Precision::maxFraction(4))
+                       .roundingMode(UNUM_ROUND_HALFEVEN)) {}
+
+  std::optional<std::string> format(double value) const {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = formatter_.formatDouble(value, status).toString(status);
+    if (U_FAILURE(status) || text.isEmpty()) return std::nullopt;
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+  }
+
+ private:
+  icu::number::LocalizedNumberFormatter formatter_;
+};
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kConnectiveWords{"in", "to", "naar", "as"};
+
+bool isConnective(std::string_view word) {
+  // Longer words cannot lower-case to a connective; this keeps long phrases cheap.
+  if (word.size() > 8) return false;
+  const std::string lower = lowerCased(word);
+  return std::find(kConnectiveWords.begin(), kConnectiveWords.end(), lower) !=
+         kConnectiveWords.end();
+}
+
+std::string joined(const std::vector<std::string_view>& words, size_t begin, size_t end) {
+  std::string result;
+  for (size_t i = begin; i < end; ++i) {
+    if (i > begin) result += ' ';
+    result += words[i];
+  }
+  return result;
+}
+
+bool hasAsciiDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// `defaultCurrency` is a callable, so that the settings are read only for a bare currency amount.
+template <class DefaultCurrency>
+std::optional<Calculation> calculateWith(const Calculator& calculator, std::string_view query,
+                                         const std::optional<CurrencyRates>& rates,
+                                         DefaultCurrency&& defaultCurrency) {
+  const std::string_view text = trimmedHorizontalSpace(query);
+  // Every calculation holds a number and every number that parses holds an ASCII digit, so the
+  // many keystrokes that spell words are answered here without tokenizing.
+  if (!hasAsciiDigit(text)) return std::nullopt;
+
+  SplitQuery split = splitTarget(text);
+  auto tokens = Evaluator::tokenize(split.expression);
+  if (!tokens) return std::nullopt;
+  std::optional<std::string> unitWord;
+  if (tokens->back().kind == Token::Kind::identifier) {
+    unitWord = std::move(tokens->back().identifier);
+    tokens->pop_back();
+  }
+  if (tokens->empty()) return std::nullopt;
+  const bool hasOperator = std::any_of(tokens->begin(), tokens->end(), [](const Token& token) {
+    return token.kind == Token::Kind::op;
+  });
+  const std::optional<double> amount = Evaluator::evaluate(*tokens);
+  if (!amount) return std::nullopt;
+
+  if (split.target) {
+    if (!unitWord) return std::nullopt;
+    return calculator.convert(*amount, *unitWord, *split.target, rates);
+  }
+  if (unitWord) {
+    // A bare "10 usd" converts into the default currency; "5 km" alone says nothing.
+    if (!rates || !rates->perEuro.contains(upperCased(*unitWord))) return std::nullopt;
+    const std::string currency(defaultCurrency());
+    if (equalsIgnoringCase(*unitWord, currency)) return std::nullopt;
+    return calculator.convert(*amount, *unitWord, currency, rates);
+  }
+  // A bare number ("42", "(42)") is something the user typed, not something to compute.
+  if (!hasOperator) return std::nullopt;
+  return Calculation{calculator.displayString(*amount), copyString(*amount)};
+}
+
+}  // namespace
+
+Calculator::Calculator(std::string icuLocale)
+    : formatter_(std::make_unique<Formatter>(icuLocale)) {}
+Calculator::~Calculator() = default;
+Calculator::Calculator(Calculator&&) noexcept = default;
+Calculator& Calculator::operator=(Calculator&&) noexcept = default;
+
+std::optional<Calculation> Calculator::calculate(std::string_view query,
+                                                 const std::optional<CurrencyRates>& rates,
+                                                 std::string_view defaultCurrency) const {
+  return calculateWith(*this, query, rates, [defaultCurrency] { return defaultCurrency; });
+}
+
+std::optional<Calculation> Calculator::calculate(std::string_view query,
+                                                 const std::optional<CurrencyRates>& rates,
+                                                 const Defaults& defaults) const {
+  return calculateWith(*this, query, rates, [&defaults] {
+    return defaults.stringValue(kDefaultCurrencyKey).value_or(std::string(kFallbackCurrency));
+  });
+}
+
+std::optional<Calculation> Calculator::convert(double amount, std::string_view sourceWord,
+                                               std::string_view targetWord,
+                                               const std::optional<CurrencyRates>& rates) const {
+  const std::optional<Unit> from = unitNamed(sourceWord);
+  const std::optional<Unit> to = unitNamed(targetWord);
+  if (from && to) {
+    // Units of different dimensions never fall through to currencies.
+    if (from->dimension != to->dimension) return std::nullopt;
+    const double result = convertMeasurement(amount, *from, *to);
+    // A huge amount can overflow a factor; an infinity is no measurement.
+    if (!std::isfinite(result)) return std::nullopt;
+    return Calculation{displayString(result) + " " + std::string(to->symbol), copyString(result)};
+  }
+  if (!rates) return std::nullopt;
+  const std::optional<double> result = convertCurrency(amount, sourceWord, targetWord, *rates);
+  if (!result) return std::nullopt;
+  return Calculation{displayString(*result) + " " + upperCased(targetWord), copyString(*result)};
+}
+
+std::string Calculator::displayString(double value) const {
+  if (auto formatted = formatter_->format(value)) return *std::move(formatted);
+  return copyString(value);
+}
+
+SplitQuery splitTarget(std::string_view query) {
+  std::vector<std::string_view> words;
+  for (size_t start = 0; start < query.size();) {
+    const size_t space = std::min(query.find(' ', start), query.size());
+    if (space > start) words.push_back(query.substr(start, space - start));
+    start = space + 1;
+  }
+  if (words.size() > 2) {
+    // The rightmost connective wins, so "1 in in cm" converts one inch; the first and last
+    // words are never connectives ("3 m in" keeps its "in").
+    for (size_t i = words.size() - 2; i >= 1; --i) {
+      if (isConnective(words[i])) {
+        return {joined(words, 0, i), joined(words, i + 1, words.size())};
+      }
+    }
+  }
+  return {std::string(query), std::nullopt};
+}
+
+std::string copyString(double value) {
+  if (std::round(value) == value && std::fabs(value) < 1e15) {
+    return std::to_string(static_cast<std::int64_t>(value));
+  }
+  // to_chars ignores the process locale, which a desktop toolkit may have set to a decimal comma.
+  std::array<char, 400> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::fixed, 6);
+  if (error != std::errc()) return {};
+  std::string text(buffer.data(), end);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace orvik
