@@ -46,11 +46,11 @@ namespace {
 constexpr std::array<std::string_view, 4> kConnectiveWords{"in", "to", "naar", "as"};
 
 bool isConnective(std::string_view word) {
-  // Longer words cannot lower-case to a connective; this keeps long phrases cheap.
-  if (word.size() > 8) return false;
-  const std::string lower = lowerCased(word);
-  return std::find(kConnectiveWords.begin(), kConnectiveWords.end(), lower) !=
-         kConnectiveWords.end();
+  // Only the Kelvin sign lower-cases from beyond ASCII into it, and no connective has a "k".
+  if (!isAscii(word)) return false;
+  return std::any_of(
+      kConnectiveWords.begin(), kConnectiveWords.end(),
+      [word](std::string_view connective) { return equalsIgnoringCase(word, connective); });
 }
 
 std::string joined(const std::vector<std::string_view>& words, size_t begin, size_t end) {

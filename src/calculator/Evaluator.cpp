@@ -261,6 +261,7 @@ std::optional<std::vector<Token>> Evaluator::tokenize(std::string_view utf8) {
   Characters characters;
   if (!characters.reset(utf8)) return std::nullopt;
   std::vector<Token> tokens;
+  tokens.reserve(8);
   size_t at = 0;
   while (!characters.atEnd(at)) {
     const CharacterClass characterClass = characters.classAt(at);

@@ -61,7 +61,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
       return lower(x) == lower(y);
     });
   }
-  return upperCased(a) == upperCased(b);
+  const auto unicode = [](std::string_view text) {
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  };
+  return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
 std::string_view trimmedHorizontalSpace(std::string_view utf8) {

@@ -10,6 +10,7 @@ namespace orvik {
 // Any thread.
 std::string lowerCased(std::string_view utf8);
 std::string upperCased(std::string_view utf8);
+// Equal under Unicode case folding.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // Removes the tab and the Unicode space separators from both ends; line breaks stay.

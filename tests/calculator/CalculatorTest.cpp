@@ -227,6 +227,8 @@ TEST(SplitTargetTest, CutsAtTheRightmostInnerConnective) {
       {"in 5 km", {"in 5 km", std::nullopt}},
       {"5  km", {"5  km", std::nullopt}},
       {"5 km\tin mi", {"5 km\tin mi", std::nullopt}},
+      // A dotless i upper-cases to "IN" but lower-cases to itself: no connective.
+      {"5 km \u0131n mi", {"5 km \u0131n mi", std::nullopt}},
       {"", {"", std::nullopt}},
   };
   for (const auto& c : cases) {
