@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "calculator/CurrencyConversion.h"
 #include "calculator/Evaluator.h"
@@ -47,19 +46,60 @@ constexpr std::array<std::string_view, 4> kConnectiveWords{"in", "to", "naar", "
 
 bool isConnective(std::string_view word) {
   // Only the Kelvin sign lower-cases from beyond ASCII into it, and no connective has a "k".
-  if (!isAscii(word)) return false;
+  if ((word.size() != 2 && word.size() != 4) || !isAscii(word)) return false;
   return std::any_of(
       kConnectiveWords.begin(), kConnectiveWords.end(),
       [word](std::string_view connective) { return equalsIgnoringCase(word, connective); });
 }
 
-std::string joined(const std::vector<std::string_view>& words, size_t begin, size_t end) {
+// The words of `text` (split at " ", empty words dropped) joined with single spaces.
+std::string joinedWords(std::string_view text) {
   std::string result;
-  for (size_t i = begin; i < end; ++i) {
-    if (i > begin) result += ' ';
-    result += words[i];
+  for (size_t start = 0; start < text.size();) {
+    const size_t space = std::min(text.find(' ', start), text.size());
+    if (space > start) {
+      if (!result.empty()) result += ' ';
+      result += text.substr(start, space - start);
+    }
+    start = space + 1;
   }
   return result;
+}
+
+// Takes the last " "-separated word off `text`; empty when none is left.
+std::string_view popLastWord(std::string_view& text) {
+  const size_t end = text.find_last_not_of(' ');
+  if (end == std::string_view::npos) {
+    text = {};
+    return {};
+  }
+  const size_t space = text.find_last_of(' ', end);
+  const size_t start = space == std::string_view::npos ? 0 : space + 1;
+  const std::string_view word = text.substr(start, end + 1 - start);
+  text = text.substr(0, start);
+  return word;
+}
+
+// The text before and after the rightmost connective, found from the right without collecting
+// the words, because long phrases reach here on every keystroke. The first and the last word are
+// never connectives ("3 m in" keeps its "in"; "1 in in cm" converts one inch).
+struct Cut {
+  std::string_view before;
+  std::string_view after;
+};
+std::optional<Cut> findConnective(std::string_view query) {
+  std::string_view rest = query;
+  if (popLastWord(rest).empty()) return std::nullopt;
+  const size_t firstWordStart = query.find_first_not_of(' ');
+  for (;;) {
+    const std::string_view word = popLastWord(rest);
+    if (word.empty() || static_cast<size_t>(word.data() - query.data()) == firstWordStart) {
+      return std::nullopt;
+    }
+    if (isConnective(word)) {
+      return Cut{rest, query.substr(static_cast<size_t>(word.data() + word.size() - query.data()))};
+    }
+  }
 }
 
 bool hasAsciiDigit(std::string_view text) {
@@ -76,8 +116,14 @@ std::optional<Calculation> calculateWith(const Calculator& calculator, std::stri
   // many keystrokes that spell words are answered here without tokenizing.
   if (!hasAsciiDigit(text)) return std::nullopt;
 
-  SplitQuery split = splitTarget(text);
-  auto tokens = Evaluator::tokenize(split.expression);
+  const std::optional<Cut> cut = findConnective(text);
+  std::optional<std::string> expression;
+  std::optional<std::string> target;
+  if (cut) {
+    expression = joinedWords(cut->before);
+    target = joinedWords(cut->after);
+  }
+  auto tokens = Evaluator::tokenize(expression ? *expression : text);
   if (!tokens) return std::nullopt;
   std::optional<std::string> unitWord;
   if (tokens->back().kind == Token::Kind::identifier) {
@@ -91,9 +137,9 @@ std::optional<Calculation> calculateWith(const Calculator& calculator, std::stri
   const std::optional<double> amount = Evaluator::evaluate(*tokens);
   if (!amount) return std::nullopt;
 
-  if (split.target) {
+  if (target) {
     if (!unitWord) return std::nullopt;
-    return calculator.convert(*amount, *unitWord, *split.target, rates);
+    return calculator.convert(*amount, *unitWord, *target, rates);
   }
   if (unitWord) {
     // A bare "10 usd" converts into the default currency; "5 km" alone says nothing.
@@ -154,22 +200,9 @@ std::string Calculator::displayString(double value) const {
 }
 
 SplitQuery splitTarget(std::string_view query) {
-  std::vector<std::string_view> words;
-  for (size_t start = 0; start < query.size();) {
-    const size_t space = std::min(query.find(' ', start), query.size());
-    if (space > start) words.push_back(query.substr(start, space - start));
-    start = space + 1;
-  }
-  if (words.size() > 2) {
-    // The rightmost connective wins, so "1 in in cm" converts one inch; the first and last
-    // words are never connectives ("3 m in" keeps its "in").
-    for (size_t i = words.size() - 2; i >= 1; --i) {
-      if (isConnective(words[i])) {
-        return {joined(words, 0, i), joined(words, i + 1, words.size())};
-      }
-    }
-  }
-  return {std::string(query), std::nullopt};
+  const std::optional<Cut> cut = findConnective(query);
+  if (!cut) return {std::string(query), std::nullopt};
+  return {joinedWords(cut->before), joinedWords(cut->after)};
 }
 
 std::string copyString(double value) {

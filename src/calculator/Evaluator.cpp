@@ -7,6 +7,7 @@
 
 #include <locale.h>
 #include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -57,7 +58,9 @@ class Characters {
   Characters() = default;
   Characters(const Characters&) = delete;
   Characters& operator=(const Characters&) = delete;
-  ~Characters() { utext_close(&utext_); }
+  ~Characters() {
+    if (utext_ != nullptr) utext_close(utext_);
+  }
 
   // False when the text is no valid UTF-8 or cannot be segmented.
   bool reset(std::string_view text) {
@@ -74,8 +77,8 @@ class Characters {
     if (prototype == nullptr) return false;
     iterator_.reset(prototype->clone());
     UErrorCode status = U_ZERO_ERROR;
-    utext_openUTF8(&utext_, text.data(), length, &status);
-    if (U_SUCCESS(status)) iterator_->setText(&utext_, status);
+    utext_ = utext_openUTF8(nullptr, text.data(), length, &status);
+    if (U_SUCCESS(status)) iterator_->setText(utext_, status);
     return U_SUCCESS(status);
   }
 
@@ -94,7 +97,7 @@ class Characters {
   // Decided by the character's first code point.
   CharacterClass classAt(size_t at) const {
     const auto lead = static_cast<unsigned char>(text_[at]);
-    if (lead < 0x80) return asciiClasses()[lead];
+    if (lead < 0x80) return asciiClasses_[lead];
     const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
     auto i = static_cast<int32_t>(at);
     UChar32 c;
@@ -103,16 +106,17 @@ class Characters {
   }
 
  private:
+  const std::array<CharacterClass, 128>& asciiClasses_ = asciiClasses();
   std::string_view text_;
   std::unique_ptr<icu::BreakIterator> iterator_;
-  UText utext_ = UTEXT_INITIALIZER;
+  UText* utext_ = nullptr;
 };
 
 bool isDecimalSeparator(std::string_view character) {
   return character == "." || character == ",";
 }
 
-// The user's locale must not change what a number means: always parse with the C locale.
+// The user's locale must not change what a number means: parse with the C locale.
 locale_t cLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
@@ -136,11 +140,19 @@ std::optional<double> scanNumber(const Characters& characters, std::string_view 
     }
     at = end;
   }
-  // Only ASCII digits and one "." remain for strtod; anything else ("½", "٣") stops it early.
+  // Only ASCII digits and one "." may remain; anything else ("½", "٣") stops the parse early.
   if (literal.empty() || !isAscii(literal)) return std::nullopt;
-  char* parsedEnd = nullptr;
-  const double value = strtod_l(literal.c_str(), &parsedEnd, cLocale());
-  if (parsedEnd != literal.c_str() + literal.size()) return std::nullopt;
+  const char* first = literal.data();
+  const char* last = first + literal.size();
+  double value = 0.0;
+  const auto [parsedEnd, error] = std::from_chars(first, last, value);
+  if (error == std::errc::result_out_of_range && parsedEnd == last) {
+    // Too large or too small for a double: take strtod's infinity or zero, as arithmetic would.
+    char* strtodEnd = nullptr;
+    value = strtod_l(first, &strtodEnd, cLocale());
+    return value;
+  }
+  if (error != std::errc() || parsedEnd != last) return std::nullopt;
   return value;
 }
 
@@ -274,12 +286,19 @@ std::optional<std::vector<Token>> Evaluator::tokenize(std::string_view utf8) {
       tokens.push_back(Token::ofNumber(*number));
     } else if (characterClass == CharacterClass::letter) {
       std::string word;
+      bool asciiWord = true;
       while (!characters.atEnd(at) && characters.classAt(at) == CharacterClass::letter) {
         const std::string_view letter = characters.character(at);
-        word += letter;
+        if (letter.size() == 1) {
+          const char c = letter.front();
+          word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        } else {
+          word += letter;
+          asciiWord = false;
+        }
         at += letter.size();
       }
-      tokens.push_back(wordToken(lowerCased(word), tokens));
+      tokens.push_back(wordToken(asciiWord ? std::move(word) : lowerCased(word), tokens));
     } else {
       auto token = symbolToken(character);
       if (!token) return std::nullopt;

@@ -219,6 +219,7 @@ TEST(SplitTargetTest, CutsAtTheRightmostInnerConnective) {
       {"1 in in cm", {"1 in", "cm"}},
       {"1 in to cm", {"1 in", "cm"}},
       {"5  km   IN  mi", {"5 km", "mi"}},
+      {"  5 km in mi  ", {"5 km", "mi"}},
       {"10 usd naar eur", {"10 usd", "eur"}},
       {"a to b to c", {"a to b", "c"}},
       {"5 km in square meters", {"5 km", "square meters"}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +152,9 @@ TEST(EvaluatorTest, TokenizesWordsSymbolsAndNumbers) {
       {"3 \u212AM", {T::ofNumber(3), T::ofIdentifier("km")}},
       {"Caf\u00C9", {T::ofIdentifier("caf\u00E9")}},
       {"cafe\u0301", {T::ofIdentifier("cafe\u0301")}},
+      // Literals beyond a double's range read as infinity or zero, as the arithmetic would.
+      {"1" + std::string(400, '0'), {T::ofNumber(HUGE_VAL)}},
+      {"0." + std::string(400, '0') + "1", {T::ofNumber(0)}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Evaluator::tokenize(c.text), c.expected) << c.text;
