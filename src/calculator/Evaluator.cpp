@@ -6,11 +6,13 @@
 #include <unicode/utf8.h>
 
 #include <locale.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "calculator/TextCase.h"
@@ -66,6 +68,7 @@ class Characters {
   bool reset(std::string_view text) {
     text_ = text;
     if (isAscii(text)) return true;
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < length;) {

@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace orvik {
 namespace {
@@ -69,6 +70,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view trimmedHorizontalSpace(std::string_view utf8) {
+  if (utf8.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return utf8;
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
   const auto length = static_cast<int32_t>(utf8.size());
   int32_t start = 0;
