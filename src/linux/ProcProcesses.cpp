@@ -54,6 +54,16 @@ std::optional<StatFields> readStat(const std::string& procEntry) {
   return fields;
 }
 
+// The launcher runs without a subcommand (options aside); `orvik toggle` and `orvik query` are
+// short commands of the same executable, never copies to make quit.
+bool isLauncher(const std::string& procEntry) {
+  std::ifstream in(procEntry + "/cmdline", std::ios::binary);
+  std::string program, first;
+  if (!std::getline(in, program, '\0')) return false;
+  if (!std::getline(in, first, '\0')) return true;
+  return first.starts_with('-') && first != "--version";
+}
+
 int pidfdOpen(int pid) {
 #ifdef SYS_pidfd_open
   return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -104,7 +114,8 @@ std::vector<ProcessIdentity> ProcProcesses::runningCopies() const {
     auto [end, parsed] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (parsed != std::errc() || end != name.data() + name.size()) continue;
     auto identity = identify(pid);
-    if (identity && identity->executable == executable_) copies.push_back(std::move(*identity));
+    if (identity && identity->executable == executable_ && isLauncher(entry.path().string()))
+      copies.push_back(std::move(*identity));
   }
   return copies;
 }

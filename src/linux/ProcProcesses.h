@@ -8,8 +8,9 @@
 namespace orvik {
 
 // Running copies from /proc: processes of this user whose executable is the given one (Orvik's
-// own by default). Signals go through a pidfd opened after the identity check, so a process id
-// reused by another program between the check and the signal is never hit. Main thread.
+// own by default) and that run the launcher, not a subcommand such as `orvik toggle`. Signals go
+// through a pidfd opened after the identity check, so a process id reused by another program
+// between the check and the signal is never hit. Main thread.
 class ProcProcesses : public Processes {
  public:
   ProcProcesses();

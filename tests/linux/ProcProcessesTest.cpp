@@ -15,15 +15,18 @@
 namespace orvik {
 namespace {
 
-// Children run a private copy of `sleep`, so the only processes with that executable are the
-// ones the test starts.
+// Children run a private copy of `cat` reading a pipe the test keeps open, so they run until
+// stopped and the only processes with that executable are the ones the test starts. Without
+// arguments a child stands for a running launcher; with one, for a subcommand like `orvik toggle`.
 struct ProcProcessesTest : ::testing::Test {
   testing::TempDir dir;
   std::filesystem::path copy = dir / "orvik-copy";
   std::vector<pid_t> children;
+  int input[2] = {-1, -1};
 
   void SetUp() override {
-    std::filesystem::copy_file("/bin/sleep", copy);
+    ASSERT_EQ(::pipe(input), 0);
+    std::filesystem::copy_file("/bin/cat", copy);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
   }
   void TearDown() override {
@@ -31,14 +34,18 @@ struct ProcProcessesTest : ::testing::Test {
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
     }
+    ::close(input[0]);
+    ::close(input[1]);
   }
 
-  pid_t spawn(bool ignoreTerm) {
+  pid_t spawn(bool ignoreTerm, const char* subcommand = nullptr) {
     pid_t child = ::fork();
     if (child == 0) {
       // An ignored signal stays ignored across exec: a copy that will not quit politely.
       if (ignoreTerm) ::signal(SIGTERM, SIG_IGN);
-      ::execl(copy.c_str(), "orvik-copy", "60", static_cast<char*>(nullptr));
+      ::dup2(input[0], STDIN_FILENO);
+      ::close(input[1]);
+      ::execl(copy.c_str(), "orvik-copy", subcommand, static_cast<char*>(nullptr));
       ::_exit(127);
     }
     children.push_back(child);
@@ -66,10 +73,11 @@ struct ProcProcessesTest : ::testing::Test {
   }
 };
 
-TEST_F(ProcProcessesTest, ListsOnlyProcessesRunningTheSameExecutable) {
+TEST_F(ProcProcessesTest, ListsOnlyLaunchersRunningTheSameExecutable) {
   ProcProcesses processes(copy);
   pid_t first = spawn(false);
   pid_t second = spawn(false);
+  spawn(false, "/dev/stdin");
   auto copies = processes.runningCopies();
   ASSERT_EQ(copies.size(), 2u);
   for (auto& p : copies) {
