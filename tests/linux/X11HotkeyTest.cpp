@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <cstdlib>
 #include <string>
 
@@ -107,7 +108,18 @@ TEST_F(X11HotkeyTest, TextNamingNoKeyIsRefusedAndLogged) {
 
 TEST_F(X11HotkeyTest, ShortcutHeldByTheWindowManagerIsRefusedAndLogged) {
   if (!openboxHoldsAltSpace()) GTEST_SKIP() << "needs openbox's stock bindings";
-  EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", [this] { ++count; }));
+  // openbox may still be taking its bindings when the test starts.
+  bool registered = true;
+  QElapsedTimer timer;
+  timer.start();
+  while (registered && timer.elapsed() < 3000) {
+    registered = hotkey.registerShortcut("Alt+Space", [this] { ++count; });
+    if (registered) {
+      hotkey.unregisterShortcut();
+      QThread::msleep(50);
+    }
+  }
+  EXPECT_FALSE(registered);
   EXPECT_TRUE(
       log.contains(LogCategory::app, LogLevel::error,
                    "Could not register the shortcut Alt+Space: another program holds it. Choose "

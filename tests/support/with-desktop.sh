@@ -33,31 +33,51 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvik-desktop.XXXXXX")
 xvfb_pid=""
 openbox_pid=""
+stop() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop "$openbox_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb chooses a free display itself and writes its number once it accepts connections, so
-# tests running side by side never collide.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.1
+# tests running side by side never collide. On a loaded machine a start can still fail; it is
+# tried again a few times before giving up.
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  local number
+  number=$(tr -d '[:space:]' <"$work/display" 2>/dev/null || true)
+  [ -n "$number" ] || return 1
+  export DISPLAY=":$number"
+  for _ in $(seq 1 200); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+started=""
+for attempt in 1 2 3; do
+  if start_xvfb; then started=yes; break; fi
+  echo "with-desktop.sh: Xvfb attempt $attempt failed${DISPLAY:+ on $DISPLAY}" >&2
+  cat "$work/xvfb.log" >&2
+  stop "$xvfb_pid"
+  xvfb_pid=""
 done
-display=":$(tr -d '[:space:]' <"$work/display")"
-[ "$display" != ":" ] || { echo "with-desktop.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY="$display"
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { echo "with-desktop.sh: $DISPLAY does not answer" >&2; exit 1; }
+[ -n "$started" ] || { echo "with-desktop.sh: no X server" >&2; exit 1; }
 
 case "$wm_config" in
   default) cp "$stock_rc" "$work/rc.xml" ;;
@@ -71,16 +91,17 @@ case "$wm_config" in
   *) echo "with-desktop.sh: unknown --wm-config $wm_config" >&2; exit 2 ;;
 esac
 
-openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+# openbox runs its start-up command once it has read its configuration and taken its key
+# bindings; that is when it is ready.
+openbox --config-file "$work/rc.xml" --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
 openbox_pid=$!
-# The window manager is ready once it has announced itself on the root window.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+for _ in $(seq 1 300); do
+  [ -e "$work/openbox-ready" ] && break
   kill -0 "$openbox_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { echo "with-desktop.sh: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+[ -e "$work/openbox-ready" ] || { echo "with-desktop.sh: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+xdpyinfo >/dev/null 2>&1
 
 export ORVIK_TEST_WM_CONFIG="$wm_config"
 export ORVIK_TEST_DESKTOP_DIR="$work/scratch"
