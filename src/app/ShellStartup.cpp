@@ -1,0 +1,22 @@
+#include "app/ShellStartup.h"
+
+#include "app/GlobalShortcut.h"
+
+namespace orvik {
+
+ShellStartup::ShellStartup(SingleInstance& singleInstance, HotkeyService& hotkey,
+                           const Defaults& defaults, Log& log)
+    : singleInstance_(singleInstance), hotkey_(hotkey), defaults_(defaults), log_(log) {}
+
+void ShellStartup::run(std::function<void()> toggle, std::function<void()> takeOver) {
+  singleInstance_.quitOlderInstances(
+      [this, toggle = std::move(toggle), takeOver = std::move(takeOver)]() mutable {
+        if (takeOver) takeOver();
+        // A refused shortcut is logged by the service; Orvik stays reachable through `orvik
+        // toggle`.
+        hotkey_.registerShortcut(GlobalShortcut::togglePaletteKeys(defaults_), std::move(toggle));
+        log_.info(LogCategory::app, "Orvik ready");
+      });
+}
+
+}  // namespace orvik

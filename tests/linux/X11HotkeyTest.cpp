@@ -1,0 +1,134 @@
+#include "linux/X11Hotkey.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/RecordingLog.h"
+
+namespace orvik {
+namespace {
+
+// Runs under tests/support/with-desktop.sh: a private Xvfb display with openbox.
+struct X11HotkeyTest : ::testing::Test {
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "x11_hotkey_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  }
+
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through with-desktop.sh";
+    ASSERT_TRUE(hotkey.isConnected());
+  }
+
+  static bool openboxHoldsAltSpace() {
+    const char* mode = std::getenv("ORVIK_TEST_WM_CONFIG");
+    return mode && std::string(mode) == "default";
+  }
+
+  static void press(const QString& keys) {
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}), 0)
+        << keys.toStdString();
+  }
+
+  // Lets the presses arrive: until `count` reaches `atLeast`, then a little longer so that an
+  // unwanted call would show too. xdotool returns once the server has the keys.
+  void settle(int atLeast) {
+    QElapsedTimer timer;
+    timer.start();
+    while (count < atLeast && timer.elapsed() < 3000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    timer.restart();
+    while (timer.elapsed() < 300)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  testing::RecordingLog log;
+  X11Hotkey hotkey{log};
+  int count = 0;
+};
+
+TEST_F(X11HotkeyTest, ShortcutFiresOnceWhateverTheLockKeys) {
+  if (openboxHoldsAltSpace()) GTEST_SKIP() << "openbox holds Alt+Space here";
+  ASSERT_TRUE(hotkey.registerShortcut("Alt+Space", [this] { ++count; }));
+  EXPECT_TRUE(log.entries().empty());
+  struct Case {
+    const char* lockKey;  // toggled on before the press and off after it
+  };
+  const Case cases[] = {{nullptr}, {"Num_Lock"}, {"Caps_Lock"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.lockKey ? c.lockKey : "no lock key");
+    count = 0;
+    if (c.lockKey) press(c.lockKey);
+    press("alt+space");
+    settle(1);
+    EXPECT_EQ(count, 1);
+    if (c.lockKey) press(c.lockKey);
+  }
+  count = 0;
+  press("space");
+  press("ctrl+space");
+  settle(0);
+  EXPECT_EQ(count, 0) << "Space without Alt, or with another modifier, is not the shortcut";
+}
+
+TEST_F(X11HotkeyTest, ChangedShortcutReplacesTheOldOne) {
+  ASSERT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", [this] { ++count; }));
+  press("ctrl+alt+k");
+  settle(1);
+  EXPECT_EQ(count, 1);
+  ASSERT_TRUE(hotkey.registerShortcut("Meta+F5", [this] { count += 10; }));
+  count = 0;
+  press("ctrl+alt+k");
+  press("super+F5");
+  settle(10);
+  EXPECT_EQ(count, 10);
+  hotkey.unregisterShortcut();
+  count = 0;
+  press("super+F5");
+  settle(0);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(X11HotkeyTest, TextNamingNoKeyIsRefusedAndLogged) {
+  for (const char* keys : {"Alt+Nonsense", "", "Ctrl+K, Ctrl+L"}) {
+    log.clear();
+    EXPECT_FALSE(hotkey.registerShortcut(keys, [this] { ++count; })) << keys;
+    ASSERT_EQ(log.entries().size(), 1u) << keys;
+    EXPECT_EQ(log.entries()[0].level, LogLevel::error);
+  }
+}
+
+TEST_F(X11HotkeyTest, ShortcutHeldByTheWindowManagerIsRefusedAndLogged) {
+  if (!openboxHoldsAltSpace()) GTEST_SKIP() << "needs openbox's stock bindings";
+  // openbox may still be taking its bindings when the test starts.
+  bool registered = true;
+  QElapsedTimer timer;
+  timer.start();
+  while (registered && timer.elapsed() < 3000) {
+    registered = hotkey.registerShortcut("Alt+Space", [this] { ++count; });
+    if (registered) {
+      hotkey.unregisterShortcut();
+      QThread::msleep(50);
+    }
+  }
+  EXPECT_FALSE(registered);
+  EXPECT_TRUE(
+      log.contains(LogCategory::app, LogLevel::error,
+                   "Could not register the shortcut Alt+Space: another program holds it. Choose "
+                   "another shortcut in Orvik's settings, or bind `orvik toggle` in your desktop's "
+                   "keyboard settings."))
+      << (log.entries().empty() ? "nothing logged" : log.entries()[0].message);
+  // A refused shortcut leaves the others free to register.
+  EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", [this] { ++count; }));
+}
+
+}  // namespace
+}  // namespace orvik

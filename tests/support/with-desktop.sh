@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs one command on a private X desktop: Xvfb on a display of its own with openbox managing
+# it, DISPLAY exported. Everything started here is stopped when the command ends, whatever its
+# outcome, and the command's exit status is passed on.
+#
+#   with-desktop.sh [--wm-config no-alt-space|default] [--size 1440x900] -- COMMAND [ARGS...]
+#
+# --wm-config no-alt-space (the default) gives openbox a copy of its stock configuration without
+# the Alt+Space window-menu binding, so Orvik can take that shortcut; `default` keeps the stock
+# file, where openbox holds Alt+Space and Orvik's grab is refused.
+# The command also sees ORVIK_TEST_WM_CONFIG (the mode) and ORVIK_TEST_DESKTOP_DIR (a scratch
+# folder removed afterwards).
+set -euo pipefail
+
+wm_config=no-alt-space
+size=1440x900
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --wm-config) wm_config="$2"; shift 2 ;;
+    --size) size="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) echo "with-desktop.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "with-desktop.sh: no command given" >&2; exit 2; }
+
+stock_rc=/etc/xdg/openbox/rc.xml
+for tool in Xvfb openbox xdpyinfo xprop perl; do
+  command -v "$tool" >/dev/null || { echo "with-desktop.sh: $tool is not installed" >&2; exit 2; }
+done
+[ -f "$stock_rc" ] || { echo "with-desktop.sh: $stock_rc is missing" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvik-desktop.XXXXXX")
+xvfb_pid=""
+openbox_pid=""
+stop() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+cleanup() {
+  stop "$openbox_pid"
+  stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Xvfb chooses a free display itself and writes its number once it accepts connections, so
+# tests running side by side never collide. On a loaded machine a start can still fail; it is
+# tried again a few times before giving up.
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  local number
+  number=$(tr -d '[:space:]' <"$work/display" 2>/dev/null || true)
+  [ -n "$number" ] || return 1
+  export DISPLAY=":$number"
+  for _ in $(seq 1 200); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+started=""
+for attempt in 1 2 3; do
+  if start_xvfb; then started=yes; break; fi
+  echo "with-desktop.sh: Xvfb attempt $attempt failed${DISPLAY:+ on $DISPLAY}" >&2
+  cat "$work/xvfb.log" >&2
+  stop "$xvfb_pid"
+  xvfb_pid=""
+done
+[ -n "$started" ] || { echo "with-desktop.sh: no X server" >&2; exit 1; }
+
+case "$wm_config" in
+  default) cp "$stock_rc" "$work/rc.xml" ;;
+  no-alt-space)
+    perl -0pe 's{\s*<keybind key="A-space">.*?</keybind>}{}s' "$stock_rc" >"$work/rc.xml"
+    if grep -q 'key="A-space"' "$work/rc.xml"; then
+      echo "with-desktop.sh: could not remove the A-space binding" >&2
+      exit 1
+    fi
+    ;;
+  *) echo "with-desktop.sh: unknown --wm-config $wm_config" >&2; exit 2 ;;
+esac
+
+# openbox runs its start-up command once it has read its configuration and taken its key
+# bindings; that is when it is ready.
+openbox --config-file "$work/rc.xml" --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+for _ in $(seq 1 300); do
+  [ -e "$work/openbox-ready" ] && break
+  kill -0 "$openbox_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
+  sleep 0.1
+done
+[ -e "$work/openbox-ready" ] || { echo "with-desktop.sh: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+xdpyinfo >/dev/null 2>&1
+
+export ORVIK_TEST_WM_CONFIG="$wm_config"
+export ORVIK_TEST_DESKTOP_DIR="$work/scratch"
+mkdir -p "$ORVIK_TEST_DESKTOP_DIR"
+status=0
+"$@" || status=$?
+exit "$status"
