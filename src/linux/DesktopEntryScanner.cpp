@@ -84,9 +84,14 @@ std::optional<std::string> shownName(const fs::path& file,
                        stringList(keyFile.get(), G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN),
                        currentDesktops))
     return std::nullopt;
-  const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
-  if (!name || !*name) return std::nullopt;
-  return std::string(name);
+  // Read directly: the app info would name an entry without a valid Name "Unnamed".
+  gchar* name = g_key_file_get_locale_string(keyFile.get(), G_KEY_FILE_DESKTOP_GROUP,
+                                             G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
+  if (!name) return std::nullopt;
+  std::string shown(name);
+  g_free(name);
+  if (shown.empty()) return std::nullopt;
+  return shown;
 }
 
 }  // namespace
