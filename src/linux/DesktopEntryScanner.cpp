@@ -1,11 +1,12 @@
 #include "linux/DesktopEntryScanner.h"
 
-#include <gio/gdesktopappinfo.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 
 #include "index/AppIndexBuilder.h"
 #include "index/DesktopEntryRules.h"
@@ -20,9 +21,6 @@ namespace {
 // (Flatpak and distribution layouts use them) but only this deep, so a link loop ends.
 constexpr int kMaxFolderDepth = 8;
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 struct KeyFileFree {
   void operator()(GKeyFile* file) const { g_key_file_free(file); }
 };
@@ -68,24 +66,68 @@ std::vector<std::string> stringList(GKeyFile* file, const char* key) {
 }
 
 // The entry's shown name, or nothing when the entry is not an application to offer here.
+// Whether the program a TryExec or Exec line names is installed, found as the desktop finds it
+// (an absolute path, or a name searched in PATH). One search per program per scan: many entries
+// start the same program, and each search costs a dozen system calls.
+class ProgramLookup {
+ public:
+  bool installed(const char* program) {
+    auto [known, inserted] = known_.try_emplace(program, false);
+    if (inserted) {
+      gchar* found = g_find_program_in_path(program);
+      known->second = found != nullptr;
+      g_free(found);
+    }
+    return known->second;
+  }
+
+ private:
+  std::unordered_map<std::string, bool> known_;
+};
+
+std::string keyString(GKeyFile* file, const char* key) {
+  gchar* value = g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+  std::string text = value ? value : "";
+  g_free(value);
+  return text;
+}
+
+bool keyBoolean(GKeyFile* file, const char* key) {
+  return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+}
+
+// An application can be started when its TryExec program (if any) and the program its Exec line
+// starts (if any) are installed.
+bool canStart(GKeyFile* file, ProgramLookup& programs) {
+  std::string tryExec = keyString(file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+  if (!tryExec.empty() && !programs.installed(tryExec.c_str())) return false;
+  std::string exec = keyString(file, G_KEY_FILE_DESKTOP_KEY_EXEC);
+  if (exec.empty()) return true;
+  gint argc = 0;
+  gchar** argv = nullptr;
+  if (!g_shell_parse_argv(exec.c_str(), &argc, &argv, nullptr)) return false;
+  std::unique_ptr<gchar*, StrvFree> arguments(argv);
+  return argc > 0 && programs.installed(argv[0]);
+}
+
+// The entry's shown name, or nothing when the entry is not an application to offer here.
 std::optional<std::string> shownName(const fs::path& file,
-                                     const std::vector<std::string>& currentDesktops) {
+                                     const std::vector<std::string>& currentDesktops,
+                                     ProgramLookup& programs) {
   std::unique_ptr<GKeyFile, KeyFileFree> keyFile(g_key_file_new());
-  if (!g_key_file_load_from_file(keyFile.get(), file.c_str(), G_KEY_FILE_NONE, nullptr))
+  GKeyFile* entry = keyFile.get();
+  if (!g_key_file_load_from_file(entry, file.c_str(), G_KEY_FILE_NONE, nullptr))
     return std::nullopt;
-  // Also refuses entries that are not applications, and those whose TryExec or Exec program
-  // is not installed.
-  std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(
-      g_desktop_app_info_new_from_keyfile(keyFile.get()));
-  if (!info) return std::nullopt;
-  if (g_desktop_app_info_get_is_hidden(info.get()) || g_desktop_app_info_get_nodisplay(info.get()))
+  if (keyString(entry, G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
     return std::nullopt;
-  if (!shownInDesktops(stringList(keyFile.get(), G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN),
-                       stringList(keyFile.get(), G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN),
-                       currentDesktops))
+  if (keyBoolean(entry, G_KEY_FILE_DESKTOP_KEY_HIDDEN) ||
+      keyBoolean(entry, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY))
     return std::nullopt;
-  // Read directly: the app info would name an entry without a valid Name "Unnamed".
-  gchar* name = g_key_file_get_locale_string(keyFile.get(), G_KEY_FILE_DESKTOP_GROUP,
+  if (!shownInDesktops(stringList(entry, G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN),
+                       stringList(entry, G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN), currentDesktops))
+    return std::nullopt;
+  if (!canStart(entry, programs)) return std::nullopt;
+  gchar* name = g_key_file_get_locale_string(entry, G_KEY_FILE_DESKTOP_GROUP,
                                              G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
   if (!name) return std::nullopt;
   std::string shown(name);
@@ -114,6 +156,7 @@ std::vector<std::string> desktopApplicationFolders(const DesktopEnvironment& env
 std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders,
                                          const std::vector<std::string>& currentDesktops) {
   AppIndexBuilder builder;
+  ProgramLookup programs;
   for (const auto& folder : folders) {
     for (const auto& relative : desktopFilesBelow(folder)) {
       std::string id = desktopFileID(relative);
@@ -121,7 +164,7 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
       // user's own copy hides or replaces a system entry.
       if (!builder.claim(id)) continue;
       fs::path file = fs::path(folder) / relative;
-      if (auto name = shownName(file, currentDesktops))
+      if (auto name = shownName(file, currentDesktops, programs))
         builder.addClaimed(makeAppEntry(file.string(), std::move(*name), std::move(id)));
     }
   }
