@@ -98,6 +98,7 @@ TEST_F(InotifyWatcherTest, ABurstOfChangesIsDeliveredInOneOrTwoCalls) {
     dir.write("applications/app" + std::to_string(i) + ".desktop", "[Desktop Entry]\n");
 
   int count = calls.settle();
+  RecordProperty("calls", count);
   EXPECT_GE(count, 1);
   EXPECT_LE(count, 2);
 }
