@@ -9,8 +9,8 @@ namespace orvik {
 
 // One indexed application.
 struct AppEntry {
-  std::string url;       // where it lives: the desktop entry file (or the bundle folder), absolute path
-  std::string name;      // display name
+  std::string url;   // where it lives: the desktop entry file (or the bundle folder), absolute path
+  std::string name;  // display name
   std::string bundleID;  // unique within one index: the desktop-file id (or the bundle identifier)
   FuzzyText match;       // `name` folded for the matcher
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "index/AppEntry.h"
+#include "index/BundleScanner.h"
+
+namespace orvik {
+
+// Where the platform's applications come from: the folders that hold them (the ones to watch)
+// and a full scan of them. `scanApplications` only reads files and may run on any thread.
+struct AppSource {
+  std::vector<std::string> applicationFolders;
+  std::function<std::vector<AppEntry>()> scanApplications;
+};
+
+// Application bundles in `locations`.
+inline AppSource bundleAppSource(BundleLocations locations) {
+  auto folders = locations.applicationFolders;
+  return AppSource{std::move(folders),
+                   [locations = std::move(locations)] { return scanApplications(locations); }};
+}
+
+}  // namespace orvik

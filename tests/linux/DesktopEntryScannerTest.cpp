@@ -1,0 +1,182 @@
+#include "linux/DesktopEntryScanner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "support/TempDir.h"
+
+namespace orvik {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+std::string entry(const std::string& name, const std::string& extra = "") {
+  return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true %U\n" + extra;
+}
+
+// Sets the locale variables GLib reads for translations, and puts them back afterwards.
+class ScopedMessagesLocale {
+ public:
+  explicit ScopedMessagesLocale(const char* locale) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+      if (const char* value = std::getenv(name)) saved_[name] = value;
+      unsetenv(name);
+    }
+    setenv("LC_MESSAGES", locale, 1);
+  }
+  ~ScopedMessagesLocale() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+      unsetenv(name);
+    for (const auto& [name, value] : saved_)
+      setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  std::map<std::string, std::string> saved_;
+};
+
+// A user's applications folder over two system ones, as the data folders stack up.
+class DesktopEntryScannerTest : public ::testing::Test {
+ protected:
+  DesktopEntryScannerTest() {
+    folders = {path("home/.local/share/applications"), path("usr/local/share/applications"),
+               path("usr/share/applications")};
+  }
+  std::string path(const std::string& relative) const { return (dir / relative).string(); }
+  void write(const std::string& relative, const std::string& contents) {
+    dir.write(relative, contents);
+  }
+  std::map<std::string, AppEntry> scanByID(const std::vector<std::string>& desktops = {"GNOME"}) {
+    std::map<std::string, AppEntry> byID;
+    for (auto& e : scanDesktopEntries(folders, desktops))
+      byID.emplace(e.bundleID, e);
+    return byID;
+  }
+
+  TempDir dir;
+  std::vector<std::string> folders;
+};
+
+TEST_F(DesktopEntryScannerTest, ReadsShownApplicationsWithTheirIds) {
+  write("usr/share/applications/firefox.desktop", entry("Firefox"));
+  write("usr/share/applications/kde/konsole.desktop", entry("Konsole"));
+  write("usr/share/applications/gnome-only.desktop", entry("Gnome Tool", "OnlyShowIn=GNOME;\n"));
+  write("usr/share/applications/kde-only.desktop", entry("Kde Tool", "OnlyShowIn=KDE;\n"));
+  write("usr/share/applications/not-gnome.desktop", entry("Elsewhere", "NotShowIn=GNOME;\n"));
+  write("usr/share/applications/helper.desktop", entry("Helper", "NoDisplay=true\n"));
+  write("usr/share/applications/removed.desktop", entry("Removed", "Hidden=true\n"));
+  write("usr/share/applications/absent.desktop",
+        entry("Absent", "TryExec=/nonexistent/orvik-test-program\n"));
+  write("usr/share/applications/no-program.desktop",
+        "[Desktop Entry]\nType=Application\nName=No Program\nExec=/nonexistent/program\n");
+  write("usr/share/applications/link.desktop",
+        "[Desktop Entry]\nType=Link\nName=Website\nURL=https://example.org\n");
+  write("usr/share/applications/README", entry("Not A Desktop File"));
+
+  auto byID = scanByID();
+
+  std::vector<std::string> ids;
+  for (const auto& [id, e] : byID)
+    ids.push_back(id);
+  EXPECT_THAT(
+      ids, ::testing::ElementsAre("firefox.desktop", "gnome-only.desktop", "kde-konsole.desktop"));
+  EXPECT_EQ(byID.at("kde-konsole.desktop").url, path("usr/share/applications/kde/konsole.desktop"));
+  EXPECT_EQ(byID.at("firefox.desktop").match, FuzzyText::fold("firefox"));
+
+  auto inKde = scanByID({"KDE"});
+  EXPECT_TRUE(inKde.contains("kde-only.desktop"));
+  EXPECT_TRUE(inKde.contains("not-gnome.desktop"));
+  EXPECT_FALSE(inKde.contains("gnome-only.desktop"));
+}
+
+TEST_F(DesktopEntryScannerTest, TheFirstFileForAnIdDecidesEvenWhenItHides) {
+  write("home/.local/share/applications/editor.desktop", entry("My Editor"));
+  write("usr/share/applications/editor.desktop", entry("Editor"));
+  // The user's copy hides the system entry.
+  write("home/.local/share/applications/spam.desktop", entry("Spam", "Hidden=true\n"));
+  write("usr/share/applications/spam.desktop", entry("Spam"));
+  write("usr/local/share/applications/tool.desktop", entry("Local Tool"));
+  write("usr/share/applications/tool.desktop", entry("Packaged Tool"));
+
+  auto byID = scanByID();
+
+  ASSERT_EQ(byID.size(), 2u);
+  EXPECT_EQ(byID.at("editor.desktop").name, "My Editor");
+  EXPECT_EQ(byID.at("editor.desktop").url, path("home/.local/share/applications/editor.desktop"));
+  EXPECT_EQ(byID.at("tool.desktop").name, "Local Tool");
+}
+
+TEST_F(DesktopEntryScannerTest, BrokenFilesAreSkipped) {
+  write("usr/share/applications/good.desktop", entry("Good"));
+  write("usr/share/applications/binary.desktop", std::string("\x7f"
+                                                             "ELF\0\0\xff\xfe garbage",
+                                                             17));
+  write("usr/share/applications/no-group.desktop", "Name=Lonely\nExec=true\n");
+  write("usr/share/applications/bad-utf8.desktop", entry("Bad \xc3\x28 Name"));
+  write("usr/share/applications/unterminated.desktop", "[Desktop Entry\nName=X\n");
+  write("usr/share/applications/no-name.desktop", "[Desktop Entry]\nType=Application\nExec=true\n");
+  write("usr/share/applications/bad-exec.desktop",
+        "[Desktop Entry]\nType=Application\nName=Quote\nExec=\"unterminated\n");
+  fs::create_directories(dir / "usr/share/applications/folder.desktop");
+  fs::create_symlink(dir / "nowhere.desktop", dir / "usr/share/applications/dangling.desktop");
+  folders.push_back(path("missing/applications"));
+
+  auto entries = scanDesktopEntries(folders, {});
+
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].bundleID, "good.desktop");
+}
+
+TEST_F(DesktopEntryScannerTest, NamesAreLocalizedToldApartAndSorted) {
+  write("usr/share/applications/org.example.Editor.desktop",
+        entry("Editor", "Name[de]=Bearbeiter\nName[fr]=Éditeur\n"));
+  write("usr/share/applications/org.gnome.Terminal.desktop", entry("Terminal"));
+  write("usr/share/applications/xterm.desktop", entry("Terminal"));
+  write("usr/share/applications/app10.desktop", entry("App 10"));
+  write("usr/share/applications/app2.desktop", entry("app 2"));
+
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (auto& e : scanDesktopEntries(folders, {}))
+      out.push_back(e.name);
+    return out;
+  };
+  {
+    ScopedMessagesLocale locale("de_DE.UTF-8");
+    EXPECT_THAT(names(), ::testing::ElementsAre("app 2", "App 10", "Bearbeiter",
+                                                "org.gnome.Terminal", "xterm"));
+  }
+  {
+    ScopedMessagesLocale locale("fr_FR.UTF-8");
+    EXPECT_THAT(names(), ::testing::Contains("Éditeur"));
+  }
+  {
+    ScopedMessagesLocale locale("C");
+    EXPECT_THAT(names(), ::testing::Contains("Editor"));
+  }
+}
+
+TEST(DesktopApplicationFoldersTest, EnvironmentDecidesTheFoldersAndTheSourceScansThem) {
+  TempDir dir;
+  DesktopEnvironment environment{(dir / "home").string(), "", (dir / "share").string(), "X:Y"};
+  dir.write("share/applications/viewer.desktop", entry("Viewer", "OnlyShowIn=Y;\n"));
+  dir.write("home/.local/share/applications/mine.desktop", entry("Mine"));
+
+  AppSource source = desktopEntrySource(environment);
+
+  std::vector<std::string> expected = {(dir / "home/.local/share/applications").string(),
+                                       (dir / "share/applications").string()};
+  EXPECT_EQ(std::vector(source.applicationFolders.begin(), source.applicationFolders.begin() + 2),
+            expected);
+  auto entries = source.scanApplications();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "Mine");
+  EXPECT_EQ(entries[1].name, "Viewer");
+}
+
+}  // namespace
+}  // namespace orvik
