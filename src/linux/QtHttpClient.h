@@ -17,6 +17,9 @@ class QtHttpClient : public HttpClient {
  private:
   std::chrono::milliseconds timeout_;
   QNetworkAccessManager network_;
+  // Carries the completions; it goes first on destruction, so that replies torn down with the
+  // network manager call no one.
+  QObject completions_;
 };
 
 }  // namespace orvik

@@ -32,12 +32,16 @@ struct Download {
   testing::MemoryDefaults defaults;
   testing::FakeClock clock;
   testing::RecordingLog log;
-  QtHttpClient http{std::chrono::seconds(5)};
+  QtHttpClient http;
   std::vector<CurrencyRates> stored;
   RatesFetcher fetcher{http, defaults, clock, log,
                        [this](const CurrencyRates& rates) { stored.push_back(rates); }};
 
-  explicit Download(const std::string& base) { defaults.setString(kRatesFeedBaseKey, base); }
+  explicit Download(const std::string& base,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5))
+      : http(timeout) {
+    defaults.setString(kRatesFeedBaseKey, base);
+  }
 
   // Runs one fetch to its end on the event loop; nothing when the completion never came.
   std::optional<std::optional<CurrencyRates>> run() {
@@ -116,23 +120,59 @@ TEST(RatesDownload, EachUnusableAnswerGivesItsOwnLogLineAndKeepsTheStoreUntouche
   }
 }
 
-TEST(RatesDownload, AClosedPortIsATransportError) {
-  quint16 port = 0;
+TEST(RatesDownload, NoWholeAnswerIsATransportErrorWithItsDescription) {
+  quint16 closedPort = 0;
   {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    port = probe.serverPort();
+    closedPort = probe.serverPort();
   }
-  Download download("http://127.0.0.1:" + std::to_string(port));
-  auto outcome = download.run();
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(*outcome, std::nullopt);
-  auto entries = download.log.entries();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].level, LogLevel::error);
-  EXPECT_EQ(entries[0].message.rfind("Could not reach the rates feed: ", 0), 0u)
-      << entries[0].message;
-  EXPECT_GT(entries[0].message.size(), std::string("Could not reach the rates feed: ").size());
+  testing::LoopbackHttpServer cutShort;
+  cutShort.respond(200, "OK", fixture("eurofxref-daily.xml"));
+  cutShort.truncateBy(100);
+  testing::LoopbackHttpServer mute;
+  mute.stayMute(true);
+
+  struct Case {
+    const char* name;
+    std::string base;
+  };
+  const Case cases[] = {
+      {"closed port", "http://127.0.0.1:" + std::to_string(closedPort)},
+      {"body cut short", cutShort.baseURL()},
+      {"server that never answers", mute.baseURL()},
+  };
+  const std::string prefix = "Could not reach the rates feed: ";
+  for (const auto& c : cases) {
+    Download download(c.base, std::chrono::milliseconds(300));
+    auto outcome = download.run();
+    ASSERT_TRUE(outcome.has_value()) << c.name;
+    EXPECT_EQ(*outcome, std::nullopt) << c.name;
+    EXPECT_TRUE(download.stored.empty()) << c.name;
+    auto entries = download.log.entries();
+    ASSERT_EQ(entries.size(), 1u) << c.name;
+    EXPECT_EQ(entries[0].level, LogLevel::error) << c.name;
+    EXPECT_EQ(entries[0].message.rfind(prefix, 0), 0u) << entries[0].message;
+    EXPECT_GT(entries[0].message.size(), prefix.size()) << c.name;
+  }
+}
+
+TEST(RatesDownload, ADownloadStillRunningWhenTheClientGoesNeverCompletes) {
+  testing::LoopbackHttpServer mute;
+  mute.stayMute(true);
+  bool completed = false;
+  {
+    testing::MemoryDefaults defaults;
+    defaults.setString(kRatesFeedBaseKey, mute.baseURL());
+    testing::FakeClock clock;
+    testing::RecordingLog log;
+    QtHttpClient http;
+    RatesFetcher fetcher(http, defaults, clock, log, nullptr);
+    fetcher.fetchRates([&](std::optional<CurrencyRates>) { completed = true; });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(completed);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ class LoopbackHttpServer {
     body_ = std::move(body);
   }
 
+  // Announces `extra` more body bytes than are sent, then hangs up: a transfer cut short.
+  void truncateBy(int extra) { truncateBy_ = extra; }
+  // Accepts connections but never answers them.
+  void stayMute(bool mute) { mute_ = mute; }
+
   // The request line of the last request, e.g. "GET /path HTTP/1.1".
   const std::string& lastRequestLine() const { return lastRequestLine_; }
 
@@ -38,7 +43,7 @@ class LoopbackHttpServer {
       auto request = std::make_shared<QByteArray>();
       QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
         request->append(socket->readAll());
-        if (!request->contains("\r\n\r\n")) return;
+        if (!request->contains("\r\n\r\n") || mute_) return;
         lastRequestLine_ = request->left(request->indexOf("\r\n")).toStdString();
         QByteArray response = "HTTP/1.1 " + QByteArray::number(status_) + ' ' +
                               QByteArray::fromStdString(reason_) + "\r\n";
@@ -46,7 +51,7 @@ class LoopbackHttpServer {
         bool bodyless = status_ == 204 || status_ == 304 || status_ < 200;
         if (!bodyless) {
           response += "Content-Type: text/xml\r\nContent-Length: " +
-                      QByteArray::number(qsizetype(body_.size())) + "\r\n";
+                      QByteArray::number(qsizetype(body_.size()) + truncateBy_) + "\r\n";
         }
         response += "Connection: close\r\n\r\n";
         if (!bodyless) response += QByteArray::fromStdString(body_);
@@ -61,6 +66,8 @@ class LoopbackHttpServer {
   std::string reason_ = "OK";
   std::string body_;
   std::string lastRequestLine_;
+  int truncateBy_ = 0;
+  bool mute_ = false;
 };
 
 }  // namespace orvik::testing
