@@ -26,7 +26,7 @@ const QString kAppearanceNamespace = QStringLiteral("org.freedesktop.appearance"
 const QString kPortalColorSchemeKey = QStringLiteral("color-scheme");
 constexpr uint kPortalPrefersDark = 1;
 
-// GNOME's interface settings, or nothing where that schema (or its key) is not installed:
+// GNOME's interface settings, or nothing where that schema (or its text key) is not installed:
 // GSettings aborts the process on an unknown schema, so it is looked up first.
 GSettings* interfaceSettings() {
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
@@ -35,7 +35,11 @@ GSettings* interfaceSettings() {
   if (!schema) return nullptr;
   GSettings* settings = nullptr;
   if (g_settings_schema_has_key(schema, kColorSchemeKey)) {
-    settings = g_settings_new_full(schema, nullptr, nullptr);
+    GSettingsSchemaKey* key = g_settings_schema_get_key(schema, kColorSchemeKey);
+    if (g_variant_type_equal(g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_STRING)) {
+      settings = g_settings_new_full(schema, nullptr, nullptr);
+    }
+    g_settings_schema_key_unref(key);
   }
   g_settings_schema_unref(schema);
   return settings;
