@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace orvik {
+
+// The general clipboard. Main thread.
+class Pasteboard {
+ public:
+  virtual ~Pasteboard() = default;
+  // Clears every earlier content, then puts `text` on the clipboard as plain text.
+  virtual void setString(const std::string& text) = 0;
+};
+
+}  // namespace orvik

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "linux/JournalLog.h"
+#include "linux/QtBackground.h"
+#include "linux/QtMainQueue.h"
+#include "linux/QtScreens.h"
+#include "linux/SettingsDefaults.h"
+#include "linux/SystemClock.h"
+#include "support/TempDir.h"
+
+namespace orvik {
+namespace {
+
+bool onMainThread() {
+  return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Spins the event loop until `done` holds or five seconds pass.
+template <class Predicate>
+bool spinUntil(Predicate done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return done();
+}
+
+TEST(QtMainQueue, RunsPostsInOrderAndDelayedTasksByTheirTime) {
+  QtMainQueue queue;
+  std::vector<std::string> ran;
+  queue.post([&] { ran.push_back("first"); });
+  queue.postAfter(std::chrono::milliseconds(40), [&] { ran.push_back("late"); });
+  queue.postAfter(std::chrono::milliseconds(5), [&] { ran.push_back("soon"); });
+  auto cancelled =
+      queue.postAfter(std::chrono::milliseconds(10), [&] { ran.push_back("cancelled"); });
+  queue.post([&] { ran.push_back("second"); });
+  cancelled.cancel();
+  EXPECT_TRUE(ran.empty());
+
+  SystemClock clock;
+  auto start = clock.monotonicNow();
+  ASSERT_TRUE(spinUntil([&] { return ran.size() >= 4; }));
+  EXPECT_GE(elapsedMilliseconds(start, clock.monotonicNow()), 40);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "soon", "late"}));
+}
+
+TEST(QtMainQueue, TasksPostedFromOtherThreadsRunOnTheMainThreadInTheirOrder) {
+  QtMainQueue queue;
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 200;
+  std::vector<std::vector<int>> seen(kThreads);
+  std::atomic<int> offMain = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        queue.post([&, t, i] {
+          if (!onMainThread()) ++offMain;
+          seen[t].push_back(i);
+        });
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  ASSERT_TRUE(spinUntil([&] {
+    for (auto& s : seen)
+      if (s.size() < kPerThread) return false;
+    return true;
+  }));
+  EXPECT_EQ(offMain, 0);
+  for (auto& s : seen)
+    EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
+}
+
+TEST(QtMainQueue, TasksStillPendingWhenTheQueueGoesNeverRun) {
+  bool ran = false;
+  {
+    QtMainQueue queue;
+    queue.post([&] { ran = true; });
+    queue.postAfter(std::chrono::milliseconds(1), [&] { ran = true; });
+  }
+  QThread::msleep(5);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+}
+
+TEST(QtBackground, WorksOffTheMainThreadAndFinishesOnIt) {
+  QtMainQueue queue;
+  QtBackground background(queue);
+  std::atomic<bool> workOnMain = true;
+  std::vector<int> results;
+  bool doneOnMain = true;
+  for (int i = 0; i < 3; ++i) {
+    runInBackground(
+        background,
+        [&, i] {
+          workOnMain = onMainThread();
+          return i * 10;
+        },
+        [&](int value) {
+          doneOnMain = doneOnMain && onMainThread();
+          results.push_back(value);
+        });
+  }
+  ASSERT_TRUE(spinUntil([&] { return results.size() == 3; }));
+  EXPECT_FALSE(workOnMain);
+  EXPECT_TRUE(doneOnMain);
+  std::sort(results.begin(), results.end());
+  EXPECT_EQ(results, (std::vector<int>{0, 10, 20}));
+}
+
+TEST(QtBackground, DestructionWaitsForRunningWork) {
+  QtMainQueue queue;
+  std::atomic<bool> finished = false;
+  {
+    QtBackground background(queue);
+    background.run([&] {
+      QThread::msleep(50);
+      finished = true;
+      return std::function<void()>();
+    });
+  }
+  EXPECT_TRUE(finished);
+}
+
+// Points the desktop's configuration folder at a temporary one for one test.
+class ScopedConfigHome {
+ public:
+  explicit ScopedConfigHome(const std::filesystem::path& path) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+    setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+  }
+  ~ScopedConfigHome() {
+    if (old_) {
+      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(SettingsDefaults, KeepsValuesInTheConfigFileUnderTheirOwnNames) {
+  testing::TempDir home;
+  ScopedConfigHome scope(home.path());
+  const auto file = home.path() / "Orvik" / "Orvik.conf";
+  {
+    SettingsDefaults defaults;
+    EXPECT_EQ(SettingsDefaults::defaultFile().toStdString(), file.string());
+    EXPECT_EQ(defaults.stringValue("defaultCurrency"), std::nullopt);
+    defaults.setString("defaultCurrency", "USD");
+    defaults.setBool("windowActionsEnabled", true);
+    defaults.setDouble("frecencyWeight", 0.75);
+    defaults.setString("ratesFeedBase", "http://127.0.0.1:8080/a=b;c, d \"e\" é");
+    defaults.setString("doomed", "x");
+    defaults.remove("doomed");
+  }
+  std::string text = testing::TempDir::read(file);
+  EXPECT_NE(text.find("defaultCurrency=USD"), std::string::npos) << text;
+  EXPECT_NE(text.find("windowActionsEnabled=true"), std::string::npos) << text;
+  EXPECT_EQ(text.find("doomed"), std::string::npos) << text;
+
+  SettingsDefaults reread;
+  EXPECT_EQ(reread.stringValue("defaultCurrency"), "USD");
+  EXPECT_TRUE(reread.boolValue("windowActionsEnabled"));
+  EXPECT_EQ(reread.doubleValue("frecencyWeight"), 0.75);
+  EXPECT_EQ(reread.stringValue("ratesFeedBase"), "http://127.0.0.1:8080/a=b;c, d \"e\" é");
+  EXPECT_EQ(reread.stringValue("doomed"), std::nullopt);
+}
+
+TEST(SettingsDefaults, ReadsAFileWrittenByHandIncludingLaterEdits) {
+  testing::TempDir home;
+  ScopedConfigHome scope(home.path());
+  auto file = home.write("Orvik/Orvik.conf",
+                         "[General]\nappearanceSwitchingEnabled=yes\nfrecencyWeight=abc\n"
+                         "note=one,two\n");
+  SettingsDefaults defaults;
+  EXPECT_TRUE(defaults.boolValue("appearanceSwitchingEnabled"));
+  EXPECT_EQ(defaults.doubleValue("frecencyWeight"), 0.0);
+  EXPECT_EQ(defaults.stringValue("note"), "one,two");
+
+  // A later edit on disk shows through: the file is the one place settings live.
+  QThread::msleep(1100);
+  home.write("Orvik/Orvik.conf", "[General]\nappearanceSwitchingEnabled=false\n");
+  EXPECT_FALSE(defaults.boolValue("appearanceSwitchingEnabled"));
+  (void)file;
+}
+
+TEST(JournalLog, WritesWholeConsoleLinesFromManyThreads) {
+  std::FILE* console = std::tmpfile();
+  ASSERT_NE(console, nullptr);
+  {
+    JournalLog log(true, console);
+    log.info(LogCategory::index, "Indexed %ld apps in %lld ms", {3, 12LL});
+    log.error(LogCategory::store, "Rates feed gave an unusable response");
+    log.debug(LogCategory::palette, "%{public}s", {"line one\nline two"});
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&log, t] {
+        for (int i = 0; i < 100; ++i)
+          log.info(LogCategory::app, "thread %d message %d", {t, i});
+      });
+    }
+    for (auto& thread : threads)
+      thread.join();
+  }
+  std::rewind(console);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, console))
+    text.append(buffer, n);
+  std::fclose(console);
+
+  std::istringstream lines(text);
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);)
+    all.push_back(line);
+  ASSERT_GE(all.size(), 4u);
+  EXPECT_EQ(all[0], "orvik[index] info: Indexed 3 apps in 12 ms");
+  EXPECT_EQ(all[1], "orvik[store] error: Rates feed gave an unusable response");
+  EXPECT_EQ(all[2], "orvik[palette] debug: line one");
+  EXPECT_EQ(all[3], "line two");
+  std::set<std::string> threaded(all.begin() + 4, all.end());
+  EXPECT_EQ(threaded.size(), 400u);
+  for (const auto& line : threaded) {
+    EXPECT_EQ(line.rfind("orvik[app] info: thread ", 0), 0u) << line;
+  }
+}
+
+TEST(JournalLog, StaysQuietOnTheConsoleUnlessVerbose) {
+  std::FILE* console = std::tmpfile();
+  ASSERT_NE(console, nullptr);
+  JournalLog(false, console).info(LogCategory::app, "Orvik ready");
+  EXPECT_EQ(std::ftell(console), 0);
+  std::fclose(console);
+}
+
+TEST(QtScreens, ReportsScreensAndPointerFromTheBottomLeft) {
+  QtScreens screens;
+  auto all = screens.screens();
+  ASSERT_FALSE(all.empty());
+  QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect frame = primary->geometry();
+  const QRect visible = primary->availableGeometry();
+  EXPECT_EQ(all[0].frame, (Rect{{0, 0}, {double(frame.width()), double(frame.height())}}));
+  EXPECT_EQ(all[0].visibleFrame,
+            (Rect{{double(visible.x()), double(frame.height() - visible.y() - visible.height())},
+                  {double(visible.width()), double(visible.height())}}));
+
+  QCursor::setPos(100, 50);
+  if (QCursor::pos() != QPoint(100, 50)) GTEST_SKIP() << "this platform cannot move the pointer";
+  EXPECT_EQ(screens.mouseLocation(), (Point{100, double(frame.height() - 50)}));
+}
+
+}  // namespace
+}  // namespace orvik
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
