@@ -12,11 +12,18 @@ icu::UnicodeString unicode(std::string_view utf8) {
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
 }
 
+// The C and POSIX environments map to a locale whose order is case-sensitive byte order, which
+// is not how people sort names; the language-neutral order serves them instead.
+icu::Locale userLocale() {
+  const icu::Locale& locale = icu::Locale::getDefault();
+  return std::string_view(locale.getVariant()) == "POSIX" ? icu::Locale::getRoot() : locale;
+}
+
 }  // namespace
 
 TitleOrder::TitleOrder() {
   UErrorCode status = U_ZERO_ERROR;
-  collator_.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+  collator_.reset(icu::Collator::createInstance(userLocale(), status));
   if (U_FAILURE(status) || !collator_) {
     status = U_ZERO_ERROR;
     collator_.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
