@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "index/AppEntry.h"
+#include "palette/FuzzyScore.h"
 #include "palette/FuzzyText.h"
 #include "stores/Ranker.h"
 
@@ -52,16 +53,27 @@ class AppMatchTable {
   std::unordered_map<std::string, std::vector<std::uint32_t>> byBundleID_;
   std::vector<std::int32_t> historySlots_;
   std::vector<LaunchStats> history_;
+  // Scratch space of `forEachMatch`, kept between keystrokes.
+  mutable std::vector<std::uint32_t> passing_;
 };
 
 template <class Visit>
 void AppMatchTable::forEachMatch(std::span<const CharacterKey> query, Visit&& visit) const {
   const std::uint64_t wanted = signature(query);
   const CharacterKey* characters = characters_.data();
+  // First the cheap signature test over every name, without branching on its outcome; then the
+  // scorer over the few names that pass.
+  auto& passing = passing_;
+  passing.resize(spans_.size() + 1);
+  std::size_t count = 0;
   for (std::size_t i = 0; i < spans_.size(); ++i) {
-    if ((signatures_[i] & wanted) != wanted) continue;
+    passing[count] = static_cast<std::uint32_t>(i);
+    count += (signatures_[i] & wanted) == wanted;
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t i = passing[k];
     const Span span = spans_[i];
-    if (auto score = fuzzyScore({characters + span.start, span.length}, query)) visit(i, *score);
+    if (auto score = scoreMatch({characters + span.start, span.length}, query)) visit(i, *score);
   }
 }
 

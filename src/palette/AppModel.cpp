@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "palette/QueryText.h"
 #include "stores/QuicklinkURL.h"
@@ -34,11 +35,17 @@ const FuzzyText& appearanceMatch(Appearance::Target target) {
   return target == Appearance::Target::dark ? dark : light;
 }
 
-FuzzyText folderMatch(SpecialFolder folder) {
+const FuzzyText& folderMatch(SpecialFolder folder) {
   const auto& matches = folderMatches();
   auto found = matches.find(folder);
   if (found != matches.end()) return found->second;
-  return FuzzyText::fold(englishName(folder));
+  static const auto englishNames = [] {
+    std::map<SpecialFolder, FuzzyText> names;
+    for (auto each : kAllSpecialFolders)
+      names[each] = FuzzyText::fold(englishName(each));
+    return names;
+  }();
+  return englishNames.at(folder);
 }
 
 }  // namespace
@@ -93,6 +100,7 @@ void AppModel::setQuicklinks(std::vector<Quicklink> quicklinks) {
   if (quicklinks == quicklinks_) return;
   quicklinks_ = std::move(quicklinks);
   quicklinkMatches_.clear();
+  otherSortKeys_.clear();
   for (const auto& link : quicklinks_)
     quicklinkMatches_.push_back(FuzzyText::fold(link.name));
   notify(ModelField::quicklinks);
@@ -261,6 +269,7 @@ std::vector<PaletteItem> AppModel::quicklinkHits(std::string_view text) const {
 std::vector<PaletteItem> AppModel::rankedItems(std::string_view text,
                                                const std::vector<std::string>& excluded,
                                                std::size_t limit) {
+  if (limit == 0) return {};
   const FuzzyText query = FuzzyText::fold(text);
   const WallTime now = services_.clock.now();
   const double weight = frecencyWeight(services_.defaults);
@@ -294,6 +303,21 @@ std::vector<PaletteItem> AppModel::rankedItems(std::string_view text,
     collectOther({target}, appearanceMatch(target), nullptr, picksFor, query.keys(), now, weight);
   }
 
+  // Most rows lose on pick offset and score alone: only those tying with the last row kept need
+  // their titles compared.
+  if (limit < candidates_.size()) {
+    auto numericallyBefore = [](const Candidate& a, const Candidate& b) {
+      if (a.pickOffset != b.pickOffset) return a.pickOffset > b.pickOffset;
+      return a.score > b.score;
+    };
+    std::nth_element(candidates_.begin(), candidates_.begin() + (limit - 1), candidates_.end(),
+                     numericallyBefore);
+    const Candidate boundary = candidates_[limit - 1];
+    candidates_.erase(
+        std::partition(candidates_.begin(), candidates_.end(),
+                       [&](const Candidate& c) { return !numericallyBefore(boundary, c); }),
+        candidates_.end());
+  }
   // Ties on every key fall to collection order, so a partial sort gives exactly the head of the
   // stable sort of every row.
   auto before = [this](const Candidate& a, const Candidate& b) { return ranksBefore(a, b); };
@@ -356,7 +380,7 @@ void AppModel::collectOther(PaletteItem item, const FuzzyText& match, const std:
   const auto order = static_cast<std::uint32_t>(apps_.size() + others_.size());
   candidates_.push_back({pickOffset(picks_, pickQuery, item.id()), *score, order});
   auto title = item.title();
-  others_.push_back({std::move(item), std::move(title), {}});
+  others_.push_back({std::move(item), std::move(title)});
 }
 
 const std::string& AppModel::sortKey(std::uint32_t order) {
@@ -365,9 +389,11 @@ const std::string& AppModel::sortKey(std::uint32_t order) {
     if (key.empty()) key = titleOrder_.sortKey(apps_[order].name);
     return key;
   }
-  auto& other = others_[order - apps_.size()];
-  if (other.sortKey.empty()) other.sortKey = titleOrder_.sortKey(other.title);
-  return other.sortKey;
+  const auto& title = others_[order - apps_.size()].title;
+  auto cached = otherSortKeys_.find(title);
+  if (cached == otherSortKeys_.end())
+    cached = otherSortKeys_.emplace(title, titleOrder_.sortKey(title)).first;
+  return cached->second;
 }
 
 bool AppModel::ranksBefore(const Candidate& a, const Candidate& b) {

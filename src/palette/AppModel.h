@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "calculator/Calculation.h"
@@ -139,7 +140,6 @@ class AppModel {
   struct OtherRow {
     PaletteItem item;
     std::string title;
-    std::string sortKey;  // filled when a tie needs it
   };
 
   std::vector<PaletteItem> rankedItems(std::string_view text,
@@ -191,7 +191,10 @@ class AppModel {
   AppMatchTable appTable_;
   std::vector<FuzzyText> quicklinkMatches_;
   TitleOrder titleOrder_;
-  std::vector<std::string> appSortKeys_;  // by application index; empty until a tie needs it
+  // Title sort keys, made when a tie first needs them: by application index, and by title for
+  // the few rows of the other sources.
+  std::vector<std::string> appSortKeys_;
+  std::unordered_map<std::string, std::string> otherSortKeys_;
 
   // Reused between keystrokes.
   std::vector<Candidate> candidates_;

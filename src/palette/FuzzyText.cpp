@@ -8,40 +8,11 @@
 #include <memory>
 
 #include "palette/CharacterTable.h"
+#include "palette/FuzzyScore.h"
 #include "palette/HashCombine.h"
 
 namespace orvik {
 namespace {
-
-// How a candidate is scored, in one place. The scorer makes one greedy left-to-right pass: each
-// query character binds to the first equal candidate character after the previous match, and
-// nothing is retried.
-//
-//   query "vsc" in "visual studio code" (18 characters):
-//     v i s u a l   s t u d i o   c o d e
-//     5   1                       5          matches: leading 5, scattered 1, word start 1 + 4
-//     11 + 6 (starts at 0) - 0.2 x 0 (first match at 0) - 0.02 x 18 (length) = 16.64
-//
-// Text that starts with the query is what people type most: the first character and the
-// bonus for starting at position 0 together outweigh any single later word start.
-constexpr double kLeadingMatch = 5.0;
-constexpr double kStartsAtZeroBonus = 6.0;
-// Runs of adjacent characters are typed prefixes of words; scattered hits are weak evidence.
-constexpr double kAdjacentMatch = 4.0;
-constexpr double kScatteredMatch = 1.0;
-// A match right after a separator is the start of a word ("gc" for google chrome). Only these
-// separators count: folded text has no capitals left to mark word starts.
-constexpr double kWordStartBonus = 4.0;
-// Late first matches and long names lose a little, so among equal matches the earlier and the
-// shorter one rank first, without outweighing any bonus above.
-constexpr double kDelayPenaltyPerPosition = -0.2;
-constexpr double kLengthPenaltyPerCharacter = -0.02;
-// An empty query matches everything equally.
-constexpr double kEmptyQueryScore = 1.0;
-
-constexpr bool isSeparator(CharacterKey key) {
-  return key == '-' || key == '_' || key == ' ' || key == '.' || key == '/';
-}
 
 bool isPlainAscii(std::string_view utf8) {
   for (char c : utf8) {
@@ -114,34 +85,9 @@ std::optional<double> fuzzyScore(const FuzzyText& candidate, const FuzzyText& qu
   return fuzzyScore(candidate.keys(), query.keys());
 }
 
-std::optional<double> fuzzyScore(std::span<const CharacterKey> c, std::span<const CharacterKey> q) {
-  const std::size_t n = c.size();
-  const std::size_t m = q.size();
-  if (m == 0) return kEmptyQueryScore;
-  std::size_t matched = 0;
-  std::ptrdiff_t first = -1;
-  std::ptrdiff_t last = -2;
-  double total = 0.0;
-  if (n >= 1 && c[0] == q[0]) {
-    total = kLeadingMatch;
-    matched = 1;
-    first = 0;
-    last = 0;
-  }
-  for (std::size_t j = 1; j < n && matched < m; ++j) {
-    if (c[j] != q[matched]) continue;
-    const auto position = static_cast<std::ptrdiff_t>(j);
-    double bonus = position == last + 1 ? kAdjacentMatch : kScatteredMatch;
-    if (isSeparator(c[j - 1])) bonus += kWordStartBonus;
-    total += bonus;
-    if (first < 0) first = position;
-    last = position;
-    ++matched;
-  }
-  if (matched < m) return std::nullopt;
-  const double adjusted = first == 0 ? total + kStartsAtZeroBonus : total;
-  return (static_cast<double>(n) * kLengthPenaltyPerCharacter) +
-         ((static_cast<double>(first) * kDelayPenaltyPerPosition) + adjusted);
+std::optional<double> fuzzyScore(std::span<const CharacterKey> candidate,
+                                 std::span<const CharacterKey> query) {
+  return scoreMatch(candidate, query);
 }
 
 }  // namespace orvik
