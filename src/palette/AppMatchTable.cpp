@@ -16,6 +16,8 @@ void AppMatchTable::rebuild(const std::vector<AppEntry>& apps) {
   spans_.clear();
   signatures_.clear();
   byBundleID_.clear();
+  lastQuery_.reset();
+  passing_.clear();
   std::size_t total = 0;
   for (const auto& app : apps)
     total += app.match.size();

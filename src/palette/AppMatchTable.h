@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,9 +29,9 @@ class AppMatchTable {
   std::size_t size() const { return spans_.size(); }
 
   // Calls visit(index, score) for each application whose name matches `query`, in list order,
-  // with the score `fuzzyScore` gives it.
+  // with the score `fuzzyScore` gives it. Remembers the matches for the next call.
   template <class Visit>
-  void forEachMatch(std::span<const CharacterKey> query, Visit&& visit) const;
+  void forEachMatch(std::span<const CharacterKey> query, Visit&& visit);
 
   // The launch history of application `index`, or nothing.
   const LaunchStats* launchStats(std::size_t index) const {
@@ -53,28 +55,39 @@ class AppMatchTable {
   std::unordered_map<std::string, std::vector<std::uint32_t>> byBundleID_;
   std::vector<std::int32_t> historySlots_;
   std::vector<LaunchStats> history_;
-  // Scratch space of `forEachMatch`, kept between keystrokes.
-  mutable std::vector<std::uint32_t> passing_;
+  // What `forEachMatch` found last time: the text and the names it matched.
+  std::optional<std::vector<CharacterKey>> lastQuery_;
+  std::vector<std::uint32_t> passing_;
 };
 
 template <class Visit>
-void AppMatchTable::forEachMatch(std::span<const CharacterKey> query, Visit&& visit) const {
-  const std::uint64_t wanted = signature(query);
+void AppMatchTable::forEachMatch(std::span<const CharacterKey> query, Visit&& visit) {
   const CharacterKey* characters = characters_.data();
-  // First the cheap signature test over every name, without branching on its outcome; then the
-  // scorer over the few names that pass.
-  auto& passing = passing_;
-  passing.resize(spans_.size() + 1);
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < spans_.size(); ++i) {
-    passing[count] = static_cast<std::uint32_t>(i);
-    count += (signatures_[i] & wanted) == wanted;
+  // Typing narrows: a name that matches the longer text also matches every prefix of it, so
+  // when the text only grew, the previous matches are the only names worth scoring.
+  const bool narrowing = lastQuery_ && query.size() >= lastQuery_->size() &&
+                         std::equal(lastQuery_->begin(), lastQuery_->end(), query.begin());
+  if (!narrowing) {
+    // The cheap signature test over every name, without branching on its outcome.
+    const std::uint64_t wanted = signature(query);
+    passing_.resize(spans_.size() + 1);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+      passing_[count] = static_cast<std::uint32_t>(i);
+      count += (signatures_[i] & wanted) == wanted;
+    }
+    passing_.resize(count);
   }
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::uint32_t i = passing[k];
+  std::size_t kept = 0;
+  for (const std::uint32_t i : passing_) {
     const Span span = spans_[i];
-    if (auto score = scoreMatch({characters + span.start, span.length}, query)) visit(i, *score);
+    if (auto score = scoreMatch({characters + span.start, span.length}, query)) {
+      passing_[kept++] = i;
+      visit(i, *score);
+    }
   }
+  passing_.resize(kept);
+  lastQuery_.emplace(query.begin(), query.end());
 }
 
 }  // namespace orvik

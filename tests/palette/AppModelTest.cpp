@@ -487,9 +487,8 @@ TEST_F(AppModelTest, RankingEqualsAStableSortOfEveryMatch) {
   pick("z", "app:id17", -1);
 
   TitleOrder order;
-  for (std::string query : {"z", "zu", "\u00e4", "z 3", "\u0436", "zz z", "zo\u0308", "Z"}) {
-    SCOPED_TRACE(query);
-    const auto folded = FuzzyText::fold(query);
+  auto expectedFor = [&](const std::string& query) {
+    const auto folded = FuzzyText::fold(trimmed(query));
     struct Row {
       std::int64_t offset;
       double score;
@@ -512,9 +511,22 @@ TEST_F(AppModelTest, RankingEqualsAStableSortOfEveryMatch) {
     std::vector<PaletteItem> expected;
     for (const auto& row : rows)
       expected.push_back({apps[row.index]});
+    return expected;
+  };
 
-    type(query);
-    EXPECT_EQ(model->results(), expected);
+  // Typed one byte at a time, then erased again, as the remembered matches of each keystroke
+  // feed the next.
+  for (std::string query : {"z", "zu", "\u00e4", "z 3", "\u0436", "zz z", "zo\u0308", "Z"}) {
+    std::vector<std::string> texts;
+    for (std::size_t length = 1; length <= query.size(); ++length)
+      texts.push_back(query.substr(0, length));
+    for (std::size_t length = query.size() - 1; length >= 1; --length)
+      texts.push_back(query.substr(0, length));
+    for (const auto& text : texts) {
+      SCOPED_TRACE(::testing::PrintToString(text));
+      model->setQuery(text);
+      EXPECT_EQ(model->results(), expectedFor(text));
+    }
   }
 }
 
