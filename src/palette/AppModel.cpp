@@ -19,6 +19,12 @@ constexpr double kMaxLaunchBoost = 10.0;
 constexpr std::string_view kWindowActionsKey = "windowActionsEnabled";
 constexpr std::string_view kAppearanceSwitchingKey = "appearanceSwitchingEnabled";
 
+double boostOf(const LaunchStats& stats, WallTime now, double weight) {
+  const double elapsed = std::chrono::duration<double>(now - stats.lastUsed).count();
+  const double decay = std::pow(2.0, elapsed / -kBoostHalfLifeSeconds);
+  return std::min(kMaxLaunchBoost, (static_cast<double>(stats.count) * decay) * weight);
+}
+
 bool hasQuerySlot(const Quicklink& link) {
   return link.url.find(kQueryPlaceholder) != std::string::npos;
 }
@@ -225,10 +231,7 @@ void AppModel::noteSummoned() {
 
 double AppModel::launchBoost(const std::string& rankKey, WallTime now, double weight) const {
   auto entry = ranker_.usage.find(rankKey);
-  if (entry == ranker_.usage.end()) return 0.0;
-  const double elapsed = std::chrono::duration<double>(now - entry->second.lastUsed).count();
-  const double decay = std::pow(2.0, elapsed / -kBoostHalfLifeSeconds);
-  return std::min(kMaxLaunchBoost, (static_cast<double>(entry->second.count) * decay) * weight);
+  return entry == ranker_.usage.end() ? 0.0 : boostOf(entry->second, now, weight);
 }
 
 std::vector<PaletteItem> AppModel::computeResults() {
@@ -361,11 +364,8 @@ void AppModel::collectApps(std::span<const CharacterKey> query, const std::strin
   };
 
   appTable_.forEachMatch(query, [&](std::size_t index, double score) {
-    if (const LaunchStats* stats = appTable_.launchStats(index)) {
-      const double elapsed = std::chrono::duration<double>(now - stats->lastUsed).count();
-      const double decay = std::pow(2.0, elapsed / -kBoostHalfLifeSeconds);
-      score += std::min(kMaxLaunchBoost, (static_cast<double>(stats->count) * decay) * weight);
-    }
+    if (const LaunchStats* stats = appTable_.launchStats(index))
+      score += boostOf(*stats, now, weight);
     const auto order = static_cast<std::uint32_t>(index);
     candidates_.push_back({pickOf(order), score, order});
   });
