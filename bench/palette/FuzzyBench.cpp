@@ -8,7 +8,8 @@ namespace {
 void BM_FuzzyScore(benchmark::State& state) {
   const FuzzyText candidate = FuzzyText::fold("Visual Studio Code - Insiders");
   const FuzzyText query = FuzzyText::fold("vsc");
-  for (auto _ : state) benchmark::DoNotOptimize(fuzzyScore(candidate, query));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fuzzyScore(candidate, query));
 }
 BENCHMARK(BM_FuzzyScore);
 

@@ -1,0 +1,150 @@
+#include "palette/PaletteItem.h"
+
+#include "palette/HashCombine.h"
+#include "stores/QuicklinkURL.h"
+#include "stores/SpecialFolders.h"
+
+namespace orvik {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+std::string quicklinkId(const Quicklink& link) {
+  return "link:" + link.alias + "|" + link.url;
+}
+
+std::optional<std::string> quicklinkSubtitle(const QuicklinkHit& hit) {
+  // With nothing typed yet, the template shows where the link leads once text is typed.
+  if (hit.query.empty() && hit.link.url.find(kQueryPlaceholder) != std::string::npos)
+    return hit.link.url;
+  return resolvedURL(hit);
+}
+
+}  // namespace
+
+std::string_view rawValue(PaletteItem::Kind kind) {
+  switch (kind) {
+    case PaletteItem::Kind::app:
+      return "app";
+    case PaletteItem::Kind::folder:
+      return "folder";
+    case PaletteItem::Kind::quicklink:
+      return "quicklink";
+    case PaletteItem::Kind::command:
+      return "command";
+    case PaletteItem::Kind::appearance:
+      return "appearance";
+    case PaletteItem::Kind::calculation:
+      return "calculation";
+  }
+  return "app";
+}
+
+std::optional<PaletteItem::Kind> kindFromRawValue(std::string_view raw) {
+  for (auto kind : kAllKinds) {
+    if (rawValue(kind) == raw) return kind;
+  }
+  return std::nullopt;
+}
+
+std::string_view idPrefix(PaletteItem::Kind kind) {
+  switch (kind) {
+    case PaletteItem::Kind::app:
+      return "app:";
+    case PaletteItem::Kind::folder:
+      return "folder:";
+    case PaletteItem::Kind::quicklink:
+      return "link:";
+    case PaletteItem::Kind::command:
+      return "cmd:";
+    case PaletteItem::Kind::appearance:
+      return "appearance";
+    case PaletteItem::Kind::calculation:
+      return "calc";
+  }
+  return "app:";
+}
+
+std::string PaletteItem::id() const {
+  return std::visit(
+      Overloaded{
+          [](const AppEntry& app) { return "app:" + app.bundleID; },
+          [](SpecialFolder folder) { return "folder:" + std::string(rawValue(folder)); },
+          [](const QuicklinkHit& hit) { return quicklinkId(hit.link); },
+          [](WindowAction action) { return "cmd:" + std::string(rawValue(action)); },
+          [](Appearance::Target) { return std::string("appearance"); },
+          [](const Calculation&) { return std::string("calc"); },
+      },
+      payload);
+}
+
+std::string PaletteItem::title() const {
+  return std::visit(
+      Overloaded{
+          [](const AppEntry& app) { return app.name; },
+          [](SpecialFolder folder) { return localizedName(folder); },
+          [](const QuicklinkHit& hit) { return hit.link.name; },
+          [](WindowAction action) { return std::string(orvik::title(action)); },
+          [](Appearance::Target target) { return std::string(Appearance::title(target)); },
+          [](const Calculation& calculation) { return calculation.display; },
+      },
+      payload);
+}
+
+std::optional<std::string> PaletteItem::subtitle() const {
+  using Text = std::optional<std::string>;
+  return std::visit(Overloaded{
+                        [](const AppEntry&) -> Text { return std::nullopt; },
+                        [](SpecialFolder folder) -> Text { return displayPath(folder); },
+                        [](const QuicklinkHit& hit) -> Text { return quicklinkSubtitle(hit); },
+                        [](WindowAction) -> Text { return "Window"; },
+                        [](Appearance::Target) -> Text { return "System"; },
+                        [](const Calculation&) -> Text { return std::nullopt; },
+                    },
+                    payload);
+}
+
+std::optional<std::string> rankKey(const PaletteItem& item) {
+  using Key = std::optional<std::string>;
+  return std::visit(
+      Overloaded{
+          [](const AppEntry& app) -> Key { return app.bundleID; },
+          [&](SpecialFolder) -> Key { return item.id(); },
+          [](const QuicklinkHit& hit) -> Key { return hit.link.alias + "|" + hit.link.url; },
+          [](WindowAction) -> Key { return std::nullopt; },
+          [](Appearance::Target) -> Key { return std::nullopt; },
+          [](const Calculation&) -> Key { return std::nullopt; },
+      },
+      item.payload);
+}
+
+}  // namespace orvik
+
+std::size_t std::hash<orvik::PaletteItem>::operator()(
+    const orvik::PaletteItem& item) const noexcept {
+  using namespace orvik;
+  std::size_t seed = 0;
+  hashCombine(seed, item.payload.index());
+  std::visit(
+      Overloaded{
+          [&](const AppEntry& app) { hashCombine(seed, app); },
+          [&](SpecialFolder folder) { hashCombine(seed, rawValue(folder)); },
+          [&](const QuicklinkHit& hit) {
+            hashCombine(seed, hit.link.alias);
+            hashCombine(seed, hit.link.name);
+            hashCombine(seed, hit.link.url);
+            hashCombine(seed, hit.query);
+          },
+          [&](WindowAction action) { hashCombine(seed, rawValue(action)); },
+          [&](Appearance::Target target) { hashCombine(seed, Appearance::rawValue(target)); },
+          [&](const Calculation& calculation) {
+            hashCombine(seed, calculation.display);
+            hashCombine(seed, calculation.copyValue);
+          },
+      },
+      item.payload);
+  return seed;
+}

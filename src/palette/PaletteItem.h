@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "actions/Appearance.h"
+#include "actions/WindowAction.h"
+#include "calculator/Calculation.h"
+#include "index/AppEntry.h"
+#include "stores/Quicklink.h"
+#include "stores/SpecialFolder.h"
+
+namespace orvik {
+
+// One row of the palette and the thing performing it acts on. A plain value.
+// `id` is the key the learning stores (picks, usage counters) keep, so its text must not change.
+struct PaletteItem {
+  // The six kinds, in the order any list of them is presented. The order is also the payload's
+  // alternative index, which hashing feeds in first.
+  enum class Kind { app, folder, quicklink, command, appearance, calculation };
+
+  using Payload = std::variant<AppEntry, SpecialFolder, QuicklinkHit, WindowAction,
+                               Appearance::Target, Calculation>;
+
+  Payload payload;
+
+  Kind kind() const { return static_cast<Kind>(payload.index()); }
+  std::string id() const;
+  std::string title() const;
+  std::optional<std::string> subtitle() const;
+
+  bool operator==(const PaletteItem&) const = default;
+};
+
+inline constexpr std::array<PaletteItem::Kind, 6> kAllKinds = {
+    PaletteItem::Kind::app,     PaletteItem::Kind::folder,     PaletteItem::Kind::quicklink,
+    PaletteItem::Kind::command, PaletteItem::Kind::appearance, PaletteItem::Kind::calculation,
+};
+
+std::string_view rawValue(PaletteItem::Kind kind);
+// Only the exact raw values name a kind.
+std::optional<PaletteItem::Kind> kindFromRawValue(std::string_view raw);
+// Every id of a kind begins with this ("appearance" and "calc" are whole ids).
+std::string_view idPrefix(PaletteItem::Kind kind);
+
+// The launch-history key of an item: the bundle id of an application, the id of a folder, the
+// alias, "|" and the template of a quicklink. Other kinds are never boosted and have none.
+std::optional<std::string> rankKey(const PaletteItem& item);
+
+}  // namespace orvik
+
+template <>
+struct std::hash<orvik::PaletteItem::Kind> {
+  std::size_t operator()(orvik::PaletteItem::Kind kind) const noexcept {
+    return std::hash<std::string_view>{}(orvik::rawValue(kind));
+  }
+};
+
+template <>
+struct std::hash<orvik::PaletteItem> {
+  std::size_t operator()(const orvik::PaletteItem& item) const noexcept;
+};
