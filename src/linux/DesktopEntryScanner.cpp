@@ -1,6 +1,10 @@
 #include "linux/DesktopEntryScanner.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +13,7 @@
 #include <unordered_map>
 
 #include "index/AppIndexBuilder.h"
+#include "index/DesktopEntryFile.h"
 #include "index/DesktopEntryRules.h"
 
 namespace orvik {
@@ -21,9 +26,6 @@ namespace {
 // (Flatpak and distribution layouts use them) but only this deep, so a link loop ends.
 constexpr int kMaxFolderDepth = 8;
 
-struct KeyFileFree {
-  void operator()(GKeyFile* file) const { g_key_file_free(file); }
-};
 struct StrvFree {
   void operator()(gchar** list) const { g_strfreev(list); }
 };
@@ -55,17 +57,6 @@ std::vector<fs::path> desktopFilesBelow(const fs::path& folder) {
   return files;
 }
 
-std::vector<std::string> stringList(GKeyFile* file, const char* key) {
-  std::unique_ptr<gchar*, StrvFree> values(
-      g_key_file_get_string_list(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr, nullptr));
-  std::vector<std::string> list;
-  if (values)
-    for (gchar** value = values.get(); *value; ++value)
-      list.emplace_back(*value);
-  return list;
-}
-
-// The entry's shown name, or nothing when the entry is not an application to offer here.
 // Whether the program a TryExec or Exec line names is installed, found as the desktop finds it
 // (an absolute path, or a name searched in PATH). One search per program per scan: many entries
 // start the same program, and each search costs a dozen system calls.
@@ -85,23 +76,12 @@ class ProgramLookup {
   std::unordered_map<std::string, bool> known_;
 };
 
-std::string keyString(GKeyFile* file, const char* key) {
-  gchar* value = g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
-  std::string text = value ? value : "";
-  g_free(value);
-  return text;
-}
-
-bool keyBoolean(GKeyFile* file, const char* key) {
-  return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
-}
-
 // An application can be started when its TryExec program (if any) and the program its Exec line
 // starts (if any) are installed.
-bool canStart(GKeyFile* file, ProgramLookup& programs) {
-  std::string tryExec = keyString(file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+bool canStart(const DesktopEntryFile& entry, ProgramLookup& programs) {
+  std::string tryExec = entry.string("TryExec").value_or("");
   if (!tryExec.empty() && !programs.installed(tryExec.c_str())) return false;
-  std::string exec = keyString(file, G_KEY_FILE_DESKTOP_KEY_EXEC);
+  std::string exec = entry.string("Exec").value_or("");
   if (exec.empty()) return true;
   gint argc = 0;
   gchar** argv = nullptr;
@@ -110,30 +90,55 @@ bool canStart(GKeyFile* file, ProgramLookup& programs) {
   return argc > 0 && programs.installed(argv[0]);
 }
 
+// Reads a whole file into `buffer`, reused from file to file; false when it cannot be read.
+bool readFile(const char* path, std::string& buffer) {
+  constexpr std::size_t kMaxEntryBytes = 16 * 1024 * 1024;
+  buffer.clear();
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool complete = false;
+  std::size_t size = 0;
+  for (;;) {
+    if (buffer.size() < size + 16384) buffer.resize(size + 16384);
+    ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    if (got == 0) {
+      complete = true;
+      break;
+    }
+    size += static_cast<std::size_t>(got);
+    if (size > kMaxEntryBytes) break;
+  }
+  ::close(fd);
+  buffer.resize(size);
+  return complete;
+}
+
 // The entry's shown name, or nothing when the entry is not an application to offer here.
-std::optional<std::string> shownName(const fs::path& file,
+std::optional<std::string> shownName(const std::string& text,
                                      const std::vector<std::string>& currentDesktops,
+                                     const std::vector<std::string>& languages,
                                      ProgramLookup& programs) {
-  std::unique_ptr<GKeyFile, KeyFileFree> keyFile(g_key_file_new());
-  GKeyFile* entry = keyFile.get();
-  if (!g_key_file_load_from_file(entry, file.c_str(), G_KEY_FILE_NONE, nullptr))
+  auto entry = DesktopEntryFile::parse(text);
+  if (!entry) return std::nullopt;
+  if (entry->string("Type") != "Application") return std::nullopt;
+  if (entry->boolean("Hidden") || entry->boolean("NoDisplay")) return std::nullopt;
+  if (!shownInDesktops(entry->stringList("OnlyShowIn"), entry->stringList("NotShowIn"),
+                       currentDesktops))
     return std::nullopt;
-  if (keyString(entry, G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION)
-    return std::nullopt;
-  if (keyBoolean(entry, G_KEY_FILE_DESKTOP_KEY_HIDDEN) ||
-      keyBoolean(entry, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY))
-    return std::nullopt;
-  if (!shownInDesktops(stringList(entry, G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN),
-                       stringList(entry, G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN), currentDesktops))
-    return std::nullopt;
-  if (!canStart(entry, programs)) return std::nullopt;
-  gchar* name = g_key_file_get_locale_string(entry, G_KEY_FILE_DESKTOP_GROUP,
-                                             G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
-  if (!name) return std::nullopt;
-  std::string shown(name);
-  g_free(name);
-  if (shown.empty()) return std::nullopt;
-  return shown;
+  if (!canStart(*entry, programs)) return std::nullopt;
+  auto name = entry->localeString("Name", languages);
+  if (!name || name->empty()) return std::nullopt;
+  return name;
+}
+
+// The message languages, best first, as the desktop picks translations.
+std::vector<std::string> messageLanguages() {
+  std::vector<std::string> languages;
+  for (const gchar* const* name = g_get_language_names(); *name; ++name)
+    languages.emplace_back(*name);
+  return languages;
 }
 
 }  // namespace
@@ -157,6 +162,8 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
                                          const std::vector<std::string>& currentDesktops) {
   AppIndexBuilder builder;
   ProgramLookup programs;
+  auto languages = messageLanguages();
+  std::string text;
   for (const auto& folder : folders) {
     for (const auto& relative : desktopFilesBelow(folder)) {
       std::string id = desktopFileID(relative);
@@ -164,7 +171,8 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
       // user's own copy hides or replaces a system entry.
       if (!builder.claim(id)) continue;
       fs::path file = fs::path(folder) / relative;
-      if (auto name = shownName(file, currentDesktops, programs))
+      if (!readFile(file.c_str(), text)) continue;
+      if (auto name = shownName(text, currentDesktops, languages, programs))
         builder.addClaimed(makeAppEntry(file.string(), std::move(*name), std::move(id)));
     }
   }

@@ -1,11 +1,13 @@
 #include "linux/DesktopEntryScanner.h"
 
+#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 
+#include "index/DesktopEntryFile.h"
 #include "support/TempDir.h"
 
 namespace orvik {
@@ -176,6 +178,101 @@ TEST(DesktopApplicationFoldersTest, EnvironmentDecidesTheFoldersAndTheSourceScan
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "Mine");
   EXPECT_EQ(entries[1].name, "Viewer");
+}
+
+// The desktop entry reader decides as GLib's key-file reader does, which the desktop itself uses:
+// whether a file is read at all, and every value the scanner asks for.
+TEST(DesktopEntryFileTest, AgreesWithTheDesktopsKeyFileReader) {
+  const std::vector<std::string> texts = {
+      "[Desktop Entry]\nType=Application\nName=Plain\nExec=true %U\n",
+      "  # comment\n\n[Desktop Entry]\r\nType = Application \r\nName=  Spaced  \r\n",
+      "[Desktop Entry]  \t\nName=A\n[Other]\nName=B\n[Desktop Entry]\nIcon=merged\n",
+      "[Desktop Entry]\nName=First\nName=Second\n",
+      "[Desktop Entry]\nName=Tab\\there\\sand\\nnew\\rline\\\\slash\n",
+      "[Desktop Entry]\nName=Bad \\q escape\nExec=trailing\\\nIcon=ok\n",
+      "[Desktop Entry]\nName=semi\\;colon\n",
+      "[Desktop Entry]\nOnlyShowIn=GNOME;KDE\\;X;;Unity;\nNotShowIn=;\n",
+      "[Desktop Entry]\nOnlyShowIn=bad\\qescape;GNOME;\nNotShowIn=\xff;\n",
+      "[Desktop Entry]\nHidden=true  \nNoDisplay=1\n",
+      "[Desktop Entry]\nHidden=True\nNoDisplay=yes\n",
+      "[Desktop Entry]\nHidden=t\nNoDisplay=\n",
+      "[Desktop Entry]\nName=Bad \xc3\x28 UTF-8\nName[de]=Gut\nName[fr]=\xff\n",
+      "[Desktop Entry]\nName=Base\nName[de]=Deutsch\nName[de_DE]=Deutschland\n"
+      "Name[de_DE@euro]=Euro\nName[fr]=Fran\xc3\xa7ais\n",
+      "[Desktop Entry]\nName=Empty translation\nName[de]=\n",
+      "Name=Before any group\n[Desktop Entry]\n",
+      "[Desktop Entry\nName=X\n",
+      "[]\nName=X\n",
+      "[Desk\ttop]\nName=X\n",
+      "[Desktop Entry] trailing\nName=X\n",
+      "[Desktop Entry]\n=value\n",
+      "[Desktop Entry]\nno equals sign\n",
+      "[Desktop Entry]\n Name=leading space is trimmed\n",
+      "[Desktop Entry]\nName =trailing space in key\n",
+      "[Desktop Entry]\nName [de]=space before locale\n",
+      "[Desktop Entry]\nName[de=unclosed\n",
+      "[Desktop Entry]\nName[de]x=after locale\n",
+      "[Desktop Entry]\nName]=bracket\n",
+      "[Desktop Entry]\nName[d e]=space in locale\n",
+      "[Desktop Entry]\nName[sr@latin]=Latinica\nName=Base\n",
+      "[Desktop Entry]\nKey With Spaces=ok\nName=Spaces\n",
+      "[Desktop Entry]\nEncoding=UTF-8\nName=Declared\n",
+      "[Desktop Entry]\nEncoding=Legacy-Mixed\nName=Legacy\n",
+      "[Other]\nName=O\n[Desktop Entry]\nEncoding=Legacy-Mixed\nName=Later group\n",
+      "[Desktop Entry]\nType=Application\nName=No newline at end",
+      std::string("[Desktop Entry]\nName=Nul\0after\nIcon=x\n", 38),
+      std::string("\x7f"
+                  "ELF\0\0\xff\xfe garbage",
+                  17),
+      "",
+      "\n\n# only comments\n",
+  };
+  ScopedMessagesLocale locale("de_DE.UTF-8@euro");
+  std::vector<std::string> languages;
+  for (const gchar* const* name = g_get_language_names(); *name; ++name)
+    languages.emplace_back(*name);
+
+  auto glibString = [](GKeyFile* file, const char* key) -> std::optional<std::string> {
+    gchar* value = g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+    if (!value) return std::nullopt;
+    std::string text(value);
+    g_free(value);
+    return text;
+  };
+  auto glibList = [](GKeyFile* file, const char* key) {
+    std::vector<std::string> items;
+    gchar** values =
+        g_key_file_get_string_list(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr, nullptr);
+    for (gchar** value = values; value && *value; ++value)
+      items.emplace_back(*value);
+    g_strfreev(values);
+    return items;
+  };
+
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    GKeyFile* keyFile = g_key_file_new();
+    bool loaded =
+        g_key_file_load_from_data(keyFile, text.data(), text.size(), G_KEY_FILE_NONE, nullptr);
+    auto file = DesktopEntryFile::parse(text);
+    EXPECT_EQ(file.has_value(), loaded);
+    if (file && loaded) {
+      for (const char* key : {"Type", "Name", "Exec", "TryExec", "Icon"})
+        EXPECT_EQ(file->string(key), glibString(keyFile, key)) << key;
+      for (const char* key : {"Hidden", "NoDisplay"})
+        EXPECT_EQ(file->boolean(key),
+                  g_key_file_get_boolean(keyFile, G_KEY_FILE_DESKTOP_GROUP, key, nullptr) != 0)
+            << key;
+      for (const char* key : {"OnlyShowIn", "NotShowIn"})
+        EXPECT_EQ(file->stringList(key), glibList(keyFile, key)) << key;
+      gchar* name =
+          g_key_file_get_locale_string(keyFile, G_KEY_FILE_DESKTOP_GROUP, "Name", nullptr, nullptr);
+      EXPECT_EQ(file->localeString("Name", languages),
+                name ? std::optional<std::string>(name) : std::nullopt);
+      g_free(name);
+    }
+    g_key_file_free(keyFile);
+  }
 }
 
 }  // namespace

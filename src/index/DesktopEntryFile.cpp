@@ -1,0 +1,234 @@
+#include "index/DesktopEntryFile.h"
+
+#include <algorithm>
+
+namespace orvik {
+namespace {
+
+constexpr std::string_view kEntryGroup = "Desktop Entry";
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isControl(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+// Well-formed UTF-8: no overlong forms, surrogates, values past U+10FFFF or NUL.
+bool isUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    unsigned char c = *p;
+    if (c >= 0x01 && c < 0x80) {
+      ++p;
+      continue;
+    }
+    int length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if (c >= 0xc2 && c <= 0xdf) {
+      length = 2, value = c & 0x1f, minimum = 0x80;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      length = 3, value = c & 0x0f, minimum = 0x800;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      length = 4, value = c & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xc0) != 0x80) return false;
+      value = (value << 6) | (p[i] & 0x3f);
+    }
+    if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
+    p += length;
+  }
+  return true;
+}
+
+// A key, optionally with a "[locale]" suffix; spaces inside are tolerated, not around it.
+bool isKeyName(std::string_view key) {
+  std::size_t q = 0;
+  while (q < key.size() && key[q] != '[' && key[q] != ']')
+    ++q;
+  if (q == 0 || key[0] == ' ' || key[q - 1] == ' ') return false;
+  if (q < key.size() && key[q] == '[') {
+    ++q;
+    while (q < key.size() && (isAsciiAlnum(key[q]) || key[q] == '-' || key[q] == '_' ||
+                              key[q] == '.' || key[q] == '@'))
+      ++q;
+    if (q == key.size() || key[q] != ']') return false;
+    ++q;
+  }
+  return q == key.size();
+}
+
+bool isGroupName(std::string_view name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(),
+                                       [](char c) { return c == '[' || c == ']' || isControl(c); });
+}
+
+// Unescapes a raw value; with `items`, also splits it at unescaped ';' (a last empty item is
+// dropped). An unknown escape or a trailing backslash makes a list unreadable; in a single string
+// the desktop keeps the unknown escape as written and drops the trailing backslash.
+bool unescape(std::string_view raw, std::string& text, std::vector<std::string>* items) {
+  text.clear();
+  text.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c != '\\') {
+      if (items && c == ';') {
+        items->push_back(text);
+        text.clear();
+        continue;
+      }
+      text += c;
+      continue;
+    }
+    if (++i == raw.size()) return !items;
+    switch (raw[i]) {
+      case 's':
+        text += ' ';
+        break;
+      case 'n':
+        text += '\n';
+        break;
+      case 't':
+        text += '\t';
+        break;
+      case 'r':
+        text += '\r';
+        break;
+      case '\\':
+        text += '\\';
+        break;
+      case ';':
+        if (items) {
+          text += ';';
+          break;
+        }
+        [[fallthrough]];
+      default:
+        if (items) return false;
+        text += '\\';
+        text += raw[i];
+    }
+  }
+  if (items && !text.empty()) items->push_back(text);
+  return true;
+}
+
+}  // namespace
+
+std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
+  DesktopEntryFile file;
+  bool inGroup = false;
+  bool inEntryGroup = false;
+  bool inFirstGroup = false;
+  std::size_t groups = 0;
+  std::size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The key-file reader sees each line as a C string.
+    if (auto nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    std::size_t first = 0;
+    while (first < line.size() && isSpace(line[first]))
+      ++first;
+    line.remove_prefix(first);
+    if (line.empty() || line.front() == '#') continue;
+
+    if (line.front() == '[') {
+      std::size_t close = line.find(']');
+      if (close != std::string_view::npos &&
+          line.find_first_not_of(" \t", close + 1) == std::string_view::npos) {
+        std::string_view name = line.substr(1, close - 1);
+        if (!isGroupName(name)) return std::nullopt;
+        inGroup = true;
+        inFirstGroup = ++groups == 1;
+        inEntryGroup = name == kEntryGroup;
+        continue;
+      }
+    }
+    std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    std::size_t keyEnd = equals;
+    while (keyEnd > 0 && isSpace(line[keyEnd - 1]))
+      --keyEnd;
+    std::string_view key = line.substr(0, keyEnd);
+    if (!isKeyName(key) || !inGroup) return std::nullopt;
+    std::size_t valueStart = equals + 1;
+    while (valueStart < line.size() && isSpace(line[valueStart]))
+      ++valueStart;
+    std::string_view raw = line.substr(valueStart);
+    // A first group that declares a legacy encoding is not read at all.
+    if (inFirstGroup && key == "Encoding" && !equalsIgnoringAsciiCase(raw, "UTF-8"))
+      return std::nullopt;
+    if (inEntryGroup) file.values_.push_back({key, raw});
+  }
+  return file;
+}
+
+const std::string_view* DesktopEntryFile::find(std::string_view key) const {
+  for (auto it = values_.rbegin(); it != values_.rend(); ++it)
+    if (it->key == key) return &it->raw;
+  return nullptr;
+}
+
+std::optional<std::string> DesktopEntryFile::string(std::string_view key) const {
+  const std::string_view* raw = find(key);
+  if (!raw || !isUtf8(*raw)) return std::nullopt;
+  std::string text;
+  if (!unescape(*raw, text, nullptr)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> DesktopEntryFile::localeString(
+    std::string_view key, const std::vector<std::string>& languages) const {
+  std::string localized;
+  for (const auto& language : languages) {
+    localized.assign(key);
+    localized += '[';
+    localized += language;
+    localized += ']';
+    if (auto text = string(localized)) return text;
+  }
+  return string(key);
+}
+
+bool DesktopEntryFile::boolean(std::string_view key) const {
+  const std::string_view* raw = find(key);
+  if (!raw) return false;
+  std::string_view value = *raw;
+  while (!value.empty() && isSpace(value.back()))
+    value.remove_suffix(1);
+  return value == "true" || value == "1";
+}
+
+std::vector<std::string> DesktopEntryFile::stringList(std::string_view key) const {
+  std::vector<std::string> items;
+  const std::string_view* raw = find(key);
+  if (!raw || !isUtf8(*raw)) return items;
+  std::string text;
+  if (!unescape(*raw, text, &items)) items.clear();
+  return items;
+}
+
+}  // namespace orvik
