@@ -61,9 +61,11 @@ class TemporaryFile {
     return 0;
   }
 
-  // Flushes to disk, closes and renames over `destination`.
+  // Flushes to disk, closes and renames over `destination`. The data reaches the disk before the
+  // rename can, so after a crash the name holds the old file or the whole new one; the file's
+  // times need not be flushed for that.
   int commit(const std::filesystem::path& destination) {
-    if (::fsync(fd_) != 0) return errno;
+    if (::fdatasync(fd_) != 0) return errno;
     int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) return errno;

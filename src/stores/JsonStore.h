@@ -49,7 +49,10 @@ class JsonStore {
   // moment leaves either the old or the new file.
   template <class T>
   void writeStore(const T& value, std::string_view name) {
-    writeText(name, encodeStoreText(toStoreJson(value)));
+    if constexpr (requires { storeText(value); })
+      writeText(name, storeText(value));
+    else
+      writeText(name, encodeStoreText(toStoreJson(value)));
   }
 
   // The stored value; nothing when the file is missing (silently) or unreadable (logged).

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
+#include "stores/JsonStore.h"
 #include "stores/StoreDate.h"
 
 namespace orvik {
@@ -86,7 +88,229 @@ auto decodeWith(const json& value, std::string& error, Decode decode)
   return std::nullopt;
 }
 
+// Well-formed UTF-8 (NUL included): no overlong forms, surrogates or values past U+10FFFF.
+bool isUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if (c >= 0xc2 && c <= 0xdf) {
+      length = 2, value = c & 0x1f, minimum = 0x80;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      length = 3, value = c & 0x0f, minimum = 0x800;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      length = 4, value = c & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xc0) != 0x80) return false;
+      value = (value << 6) | (p[i] & 0x3f);
+    }
+    if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
+    p += length;
+  }
+  return true;
+}
+
+// Writes the stored text's layout: members on their own lines, two spaces per level, empty
+// containers as "{}" and "[]".
+class StoreTextWriter {
+ public:
+  StoreTextWriter() { text_.reserve(4096); }
+
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  void key(std::string_view name) {
+    nextItem();
+    string(name);
+    text_ += ": ";
+  }
+  void element() { nextItem(); }
+
+  void string(std::string_view value) {
+    if (!isUtf8(value)) return replacedString(value);
+    text_ += '"';
+    for (char c : value) {
+      switch (c) {
+        case '"':
+          text_ += "\\\"";
+          break;
+        case '\\':
+          text_ += "\\\\";
+          break;
+        case '/':
+          text_ += "\\/";
+          break;
+        case '\b':
+          text_ += "\\b";
+          break;
+        case '\t':
+          text_ += "\\t";
+          break;
+        case '\n':
+          text_ += "\\n";
+          break;
+        case '\f':
+          text_ += "\\f";
+          break;
+        case '\r':
+          text_ += "\\r";
+          break;
+        default:
+          if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr char kHex[] = "0123456789abcdef";
+            text_ += "\\u00";
+            text_ += kHex[(c >> 4) & 0xf];
+            text_ += kHex[c & 0xf];
+          } else {
+            text_ += c;
+          }
+      }
+    }
+    text_ += '"';
+  }
+
+  void integer(std::int64_t value) { text_ += std::to_string(value); }
+
+  std::string finish() && {
+    text_ += '\n';
+    return std::move(text_);
+  }
+
+ private:
+  void open(char bracket) {
+    text_ += bracket;
+    ++depth_;
+    empty_ = true;
+  }
+  void close(char bracket) {
+    --depth_;
+    if (!empty_) {
+      text_ += '\n';
+      text_.append(2 * static_cast<std::size_t>(depth_), ' ');
+    }
+    text_ += bracket;
+    empty_ = false;
+  }
+  void nextItem() {
+    text_ += empty_ ? "\n" : ",\n";
+    empty_ = false;
+    text_.append(2 * static_cast<std::size_t>(depth_), ' ');
+  }
+  // Invalid UTF-8 (a file name, say) is written with U+FFFD in place of each bad sequence, as
+  // the JSON encoder writes it; rare enough to hand to it.
+  void replacedString(std::string_view value) {
+    auto encoded = json(std::string(value)).dump(-1, ' ', false, json::error_handler_t::replace);
+    for (char c : encoded) {
+      if (c == '/') text_ += '\\';
+      text_ += c;
+    }
+  }
+
+  std::string text_;
+  int depth_ = 0;
+  bool empty_ = false;
+};
+
 }  // namespace
+
+std::string storeText(const Ranker& ranker) {
+  StoreTextWriter out;
+  out.beginObject();
+  out.key("usage");
+  out.beginObject();
+  for (const auto& [key, stats] : ranker.usage) {
+    out.key(key);
+    out.beginObject();
+    out.key("count");
+    out.integer(stats.count);
+    out.key("lastUsed");
+    out.string(formatStoreDate(stats.lastUsed));
+    out.endObject();
+  }
+  out.endObject();
+  out.endObject();
+  return std::move(out).finish();
+}
+
+std::string storeText(const QueryPicks& picks) {
+  StoreTextWriter out;
+  out.beginObject();
+  out.key("picks");
+  out.beginObject();
+  for (const auto& [query, offsets] : picks.picks) {
+    out.key(query);
+    out.beginObject();
+    for (const auto& [id, offset] : offsets) {
+      out.key(id);
+      out.integer(offset);
+    }
+    out.endObject();
+  }
+  out.endObject();
+  out.endObject();
+  return std::move(out).finish();
+}
+
+std::string storeText(const Insights& insights) {
+  StoreTextWriter out;
+  out.beginObject();
+  out.key("activations");
+  out.beginObject();
+  for (const auto& [id, count] : insights.activations) {
+    out.key(id);
+    out.integer(count);
+  }
+  out.endObject();
+  out.key("labels");
+  out.beginObject();
+  for (const auto& [id, label] : insights.labels) {
+    out.key(id);
+    out.string(label);
+  }
+  out.endObject();
+  out.key("since");
+  out.string(formatStoreDate(insights.since));
+  out.key("summons");
+  out.integer(insights.summons);
+  out.endObject();
+  return std::move(out).finish();
+}
+
+std::string storeText(const std::vector<Quicklink>& quicklinks) {
+  StoreTextWriter out;
+  out.beginArray();
+  for (const auto& link : quicklinks) {
+    out.element();
+    out.beginObject();
+    out.key("alias");
+    out.string(link.alias);
+    out.key("name");
+    out.string(link.name);
+    out.key("url");
+    out.string(link.url);
+    out.endObject();
+  }
+  out.endArray();
+  return std::move(out).finish();
+}
+
+// Rates are the one value with fractional numbers, whose shortest round-trip form is the JSON
+// encoder's job; the file is small and written once a day.
+std::string storeText(const CurrencyRates& rates) {
+  return encodeStoreText(toStoreJson(rates));
+}
 
 json toStoreJson(const Ranker& ranker) {
   json usage = json::object();

@@ -24,6 +24,14 @@ nlohmann::json toStoreJson(const Insights& insights);
 nlohmann::json toStoreJson(const std::vector<Quicklink>& quicklinks);
 nlohmann::json toStoreJson(const CurrencyRates& rates);
 
+// The whole stored text of each value, written directly: the same bytes as encoding its JSON form
+// (sorted keys, two-space indentation, "/" escaped as "\/", a final newline) without building it.
+std::string storeText(const Ranker& ranker);
+std::string storeText(const QueryPicks& picks);
+std::string storeText(const Insights& insights);
+std::string storeText(const std::vector<Quicklink>& quicklinks);
+std::string storeText(const CurrencyRates& rates);
+
 template <class T>
 std::optional<T> fromStoreJson(const nlohmann::json& json, std::string& error);
 

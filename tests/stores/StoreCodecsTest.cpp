@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "stores/JsonStore.h"
 
 namespace orvik {
@@ -168,6 +170,63 @@ TEST(StoreEncoding, InvalidUtf8InAValueStillWritesAReadableFile) {
   ASSERT_TRUE(decoded) << error;
   EXPECT_EQ(decoded->usage.at("good.desktop").count, 2);
   EXPECT_EQ(decoded->usage.count("bad\xef\xbf\xbd.desktop"), 1u);
+}
+
+// The direct writer must produce exactly what encoding the JSON form produced: files written before
+// and after read the same, and an unchanged value rewrites the same bytes.
+TEST(StoreEncoding, DirectTextMatchesTheJsonEncoderByteForByte) {
+  const std::vector<std::string> texts = {
+      "",
+      "plain",
+      "path/with/slashes",
+      "quote \" and backslash \\ and \\/",
+      "controls \b\f\n\r\t \x01\x1f\x7f end",
+      std::string("nul \0 inside", 12),
+      "Åström – 日本語 🚀",
+      "bad \xff byte",
+      "cut \xe6\x97 sequence",
+      "overlong \xc0\xaf slash",
+      "surrogate \xed\xa0\x80 half",
+  };
+  const std::vector<std::int64_t> numbers = {0,
+                                             1,
+                                             -1,
+                                             42,
+                                             std::numeric_limits<std::int64_t>::max(),
+                                             std::numeric_limits<std::int64_t>::min()};
+
+  Ranker ranker;
+  QueryPicks picks;
+  Insights insights;
+  insights.since = at(1797336000);
+  insights.summons = 7;
+  std::vector<Quicklink> links;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto& text = texts[i];
+    auto number = numbers[i % numbers.size()];
+    ranker.usage[text] = {number, at(1797336000 + static_cast<long long>(i) * 3601)};
+    picks.picks[text][text + "/id"] = number;
+    picks.picks[text]["other"] = 1;
+    insights.activations[text] = number;
+    insights.labels[text] = texts[texts.size() - 1 - i];
+    links.push_back({text, texts[(i + 1) % texts.size()], "https://example.org/" + text});
+  }
+
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty values" : "full values");
+    if (empty) {
+      EXPECT_EQ(storeText(Ranker{}), encodeStoreText(toStoreJson(Ranker{})));
+      EXPECT_EQ(storeText(QueryPicks{}), encodeStoreText(toStoreJson(QueryPicks{})));
+      EXPECT_EQ(storeText(Insights{}), encodeStoreText(toStoreJson(Insights{})));
+      EXPECT_EQ(storeText(std::vector<Quicklink>{}),
+                encodeStoreText(toStoreJson(std::vector<Quicklink>{})));
+    } else {
+      EXPECT_EQ(storeText(ranker), encodeStoreText(toStoreJson(ranker)));
+      EXPECT_EQ(storeText(picks), encodeStoreText(toStoreJson(picks)));
+      EXPECT_EQ(storeText(insights), encodeStoreText(toStoreJson(insights)));
+      EXPECT_EQ(storeText(links), encodeStoreText(toStoreJson(links)));
+    }
+  }
 }
 
 }  // namespace
