@@ -11,6 +11,7 @@
 
 #include "index/AppIndexBuilder.h"
 #include "index/BundleFile.h"
+#include "index/BundleInfo.h"
 
 namespace orvik {
 
@@ -81,10 +82,12 @@ std::optional<InfoPlist> readInfoPlist(const std::string& bundle) {
   return std::nullopt;
 }
 
-bool isBackgroundOnly(const InfoPlist& plist) {
-  if (auto flag = plist.boolean("LSBackgroundOnly")) return *flag;
-  if (auto text = plist.string("LSBackgroundOnly")) {
-    std::string lower = *text;
+namespace {
+
+bool isBackgroundOnly(const BundleInfo& info) {
+  if (info.backgroundOnlyFlag) return *info.backgroundOnlyFlag;
+  if (info.backgroundOnlyText) {
+    std::string lower = *info.backgroundOnlyText;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower == "1" || lower == "true" || lower == "yes";
@@ -92,12 +95,24 @@ bool isBackgroundOnly(const InfoPlist& plist) {
   return false;
 }
 
+}  // namespace
+
+bool isBackgroundOnly(const InfoPlist& plist) {
+  return isBackgroundOnly(BundleInfo{std::nullopt, plist.boolean("LSBackgroundOnly"),
+                                     plist.string("LSBackgroundOnly")});
+}
+
 std::optional<AppEntry> appEntry(const std::string& bundle) {
-  auto plist = readInfoPlist(bundle);
-  if (!plist) return std::nullopt;
-  std::string bundleID = *plist->string("CFBundleIdentifier");
-  if (isBackgroundOnly(*plist)) return std::nullopt;
-  return makeAppEntry(bundle, bundleDisplayName(bundle), std::move(bundleID));
+  // As readInfoPlist and isBackgroundOnly decide, reading only the two values needed.
+  for (const char* candidate : {"Contents/Info.plist", "WrappedBundle/Info.plist"}) {
+    auto data = readSmallFile(fs::path(bundle) / candidate);
+    if (!data) continue;
+    auto info = BundleInfo::read(*data);
+    if (!info || !info->identifier) continue;
+    if (isBackgroundOnly(*info)) return std::nullopt;
+    return makeAppEntry(bundle, bundleDisplayName(bundle), std::move(*info->identifier));
+  }
+  return std::nullopt;
 }
 
 std::vector<AppEntry> scanApplications(const BundleLocations& locations) {
