@@ -24,8 +24,10 @@ run: build
 
 bench: deps
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j $(JOBS) --target orvik_bench
-	@build/release/bench/orvik_bench --benchmark_out=build/bench.json --benchmark_out_format=json
+	@cmake --build build/release -j $(JOBS) --target orvik_bench orvik_linux_bench
+	@build/release/bench/orvik_bench --benchmark_out=build/bench-core.json --benchmark_out_format=json
+	@build/release/bench/orvik_linux_bench --benchmark_out=build/bench-linux.json --benchmark_out_format=json
+	@python3 -c 'import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:3]); a["benchmarks"]+=b["benchmarks"]; json.dump(a,open(sys.argv[3],"w"),indent=2)' build/bench-core.json build/bench-linux.json build/bench.json
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
