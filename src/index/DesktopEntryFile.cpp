@@ -136,6 +136,8 @@ bool unescape(std::string_view raw, std::string& text, std::vector<std::string>*
 
 std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
   DesktopEntryFile file;
+  file.values_.reserve(64);
+  const bool hasNul = text.find('\0') != std::string_view::npos;
   bool inGroup = false;
   bool inEntryGroup = false;
   bool inFirstGroup = false;
@@ -148,7 +150,7 @@ std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
     lineStart = lineEnd + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // The key-file reader sees each line as a C string.
-    if (auto nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    if (hasNul) line = line.substr(0, line.find('\0'));
     std::size_t first = 0;
     while (first < line.size() && isSpace(line[first]))
       ++first;

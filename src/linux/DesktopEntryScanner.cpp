@@ -1,7 +1,9 @@
 #include "linux/DesktopEntryScanner.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,25 +37,57 @@ std::string environmentValue(const char* name) {
   return value ? value : "";
 }
 
-// The ".desktop" files below `folder`, as paths relative to it, in a stable order.
-std::vector<fs::path> desktopFilesBelow(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  fs::recursive_directory_iterator it(folder,
-                                      fs::directory_options::follow_directory_symlink |
-                                          fs::directory_options::skip_permission_denied,
-                                      error);
-  if (error) return files;
-  for (fs::recursive_directory_iterator end; it != end; it.increment(error)) {
-    if (error) break;
-    if (it.depth() >= kMaxFolderDepth) it.disable_recursion_pending();
-    const fs::path& path = it->path();
-    if (path.extension() != ".desktop") continue;
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    files.push_back(path.lexically_relative(folder));
+bool isDesktopFileName(std::string_view name) {
+  constexpr std::string_view kSuffix = ".desktop";
+  // ".desktop" alone is a hidden file with no extension, as paths see it.
+  return name.size() > kSuffix.size() && name.ends_with(kSuffix);
+}
+
+// Adds the ".desktop" files in `folder` + `relative` and its sub-folders to `files`, as paths
+// relative to the top folder. The entry type from the listing saves a stat per file; links are
+// followed.
+void collectDesktopFiles(const std::string& top, const std::string& relative, int depth,
+                         std::vector<std::string>& files) {
+  std::string folder = relative.empty() ? top : top + "/" + relative;
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      std::string path = folder + "/" + std::string(name);
+      if (::stat(path.c_str(), &info) != 0) continue;
+      isFolder = S_ISDIR(info.st_mode);
+      isFile = S_ISREG(info.st_mode);
+    }
+    std::string path = relative.empty() ? std::string(name) : relative + "/" + std::string(name);
+    if (isFile && isDesktopFileName(name)) files.push_back(path);
+    if (isFolder && depth < kMaxFolderDepth) collectDesktopFiles(top, path, depth + 1, files);
   }
-  std::sort(files.begin(), files.end());
+  ::closedir(listing);
+}
+
+// Orders paths component by component, as paths compare: "a/b" before "a-b".
+bool pathLess(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto rank = [](char c) {
+      return c == '/' ? -1 : static_cast<int>(static_cast<unsigned char>(c));
+    };
+    return rank(x) < rank(y);
+  });
+}
+
+// The ".desktop" files below `folder`, as paths relative to it, in a stable order.
+std::vector<std::string> desktopFilesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  std::string top = folder;
+  while (top.size() > 1 && top.back() == '/')
+    top.pop_back();
+  collectDesktopFiles(top, "", 0, files);
+  std::sort(files.begin(), files.end(), pathLess);
   return files;
 }
 
@@ -90,16 +124,16 @@ bool canStart(const DesktopEntryFile& entry, ProgramLookup& programs) {
   return argc > 0 && programs.installed(argv[0]);
 }
 
-// Reads a whole file into `buffer`, reused from file to file; false when it cannot be read.
-bool readFile(const char* path, std::string& buffer) {
+// The whole file, read into `buffer`, which is reused from file to file and only ever grows;
+// nothing when it cannot be read.
+std::optional<std::string_view> readFile(const char* path, std::string& buffer) {
   constexpr std::size_t kMaxEntryBytes = 16 * 1024 * 1024;
-  buffer.clear();
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   bool complete = false;
   std::size_t size = 0;
   for (;;) {
-    if (buffer.size() < size + 16384) buffer.resize(size + 16384);
+    if (buffer.size() < size + 4096) buffer.resize(std::max<std::size_t>(2 * buffer.size(), 65536));
     ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) break;
@@ -107,16 +141,22 @@ bool readFile(const char* path, std::string& buffer) {
       complete = true;
       break;
     }
+    std::size_t asked = buffer.size() - size;
     size += static_cast<std::size_t>(got);
     if (size > kMaxEntryBytes) break;
+    // A regular file reads short only at its end: this saves a read per file.
+    if (static_cast<std::size_t>(got) < asked) {
+      complete = true;
+      break;
+    }
   }
   ::close(fd);
-  buffer.resize(size);
-  return complete;
+  if (!complete) return std::nullopt;
+  return std::string_view(buffer.data(), size);
 }
 
 // The entry's shown name, or nothing when the entry is not an application to offer here.
-std::optional<std::string> shownName(const std::string& text,
+std::optional<std::string> shownName(std::string_view text,
                                      const std::vector<std::string>& currentDesktops,
                                      const std::vector<std::string>& languages,
                                      ProgramLookup& programs) {
@@ -163,17 +203,21 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
   AppIndexBuilder builder;
   ProgramLookup programs;
   auto languages = messageLanguages();
-  std::string text;
+  std::string buffer;
   for (const auto& folder : folders) {
     for (const auto& relative : desktopFilesBelow(folder)) {
-      std::string id = desktopFileID(relative);
+      std::string id = relative;
+      std::replace(id.begin(), id.end(), '/', '-');
       // The first file with an id decides, even when it is hidden or broken: that is how a
       // user's own copy hides or replaces a system entry.
       if (!builder.claim(id)) continue;
-      fs::path file = fs::path(folder) / relative;
-      if (!readFile(file.c_str(), text)) continue;
-      if (auto name = shownName(text, currentDesktops, languages, programs))
-        builder.addClaimed(makeAppEntry(file.string(), std::move(*name), std::move(id)));
+      std::string file = folder;
+      if (!file.empty() && file.back() != '/') file += '/';
+      file += relative;
+      auto text = readFile(file.c_str(), buffer);
+      if (!text) continue;
+      if (auto name = shownName(*text, currentDesktops, languages, programs))
+        builder.addClaimed(makeAppEntry(std::move(file), std::move(*name), std::move(id)));
     }
   }
   return std::move(builder).build();
