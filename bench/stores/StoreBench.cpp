@@ -31,7 +31,7 @@ BENCHMARK(BM_WriteStore)->Name("BM_WriteStore/stats")->Unit(benchmark::kMicrosec
 // The encoding alone, to tell it apart from the file system's share of a write.
 void BM_EncodeStore(benchmark::State& state) {
   auto ranker = launchHistory();
-  for (auto _ : state) benchmark::DoNotOptimize(encodeStoreText(toStoreJson(ranker)));
+  for (auto _ : state) benchmark::DoNotOptimize(storeText(ranker));
 }
 BENCHMARK(BM_EncodeStore)->Name("BM_EncodeStore/stats")->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 #include "index/BundleInfo.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "index/InfoPlist.h"
@@ -144,11 +145,150 @@ bool readValue(SimpleXml& xml, int depth, Value& value) {
   return false;
 }
 
+// The binary form, walked in place over the plain objects Info.plists hold (booleans, small
+// integers, ASCII strings, arrays, dictionaries); anything else, or anything out of the ordinary
+// in the layout, declines.
+class SimpleBinary {
+ public:
+  explicit SimpleBinary(std::string_view data) : data_(data) {}
+
+  std::optional<BundleInfo> read() {
+    constexpr std::size_t kHeader = 8;
+    constexpr std::size_t kTrailer = 32;
+    if (data_.size() < kHeader + kTrailer || data_.substr(0, kHeader) != "bplist00")
+      return std::nullopt;
+    std::size_t trailer = data_.size() - kTrailer;
+    offsetSize_ = byte(trailer + 6);
+    refSize_ = byte(trailer + 7);
+    std::uint64_t objects = number(trailer + 8, 8);
+    std::uint64_t root = number(trailer + 16, 8);
+    std::uint64_t table = number(trailer + 24, 8);
+    if (offsetSize_ == 0 || offsetSize_ > 8 || refSize_ == 0 || refSize_ > 8) return std::nullopt;
+    if (objects == 0 || objects > (1u << 20) || root >= objects) return std::nullopt;
+    if (table < kHeader || table >= trailer || (trailer - table) / offsetSize_ < objects)
+      return std::nullopt;
+    objects_ = objects;
+    table_ = table;
+    BundleInfo info;
+    if (!object(root, 0, &info)) return std::nullopt;
+    return info;
+  }
+
+ private:
+  std::size_t byte(std::size_t at) const { return static_cast<unsigned char>(data_[at]); }
+  std::uint64_t number(std::size_t at, std::size_t size) const {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+      value = (value << 8) | byte(at + i);
+    return value;
+  }
+
+  // The start of object `index`, or nothing when it lies outside the objects' area.
+  std::optional<std::size_t> start(std::uint64_t index) const {
+    std::uint64_t at = number(table_ + index * offsetSize_, offsetSize_);
+    if (at < 8 || at >= table_) return std::nullopt;
+    return static_cast<std::size_t>(at);
+  }
+
+  // The length of a string or container whose marker is at `at`; `body` is where it begins.
+  std::optional<std::size_t> length(std::size_t at, std::size_t& body) const {
+    std::size_t count = byte(at) & 0x0f;
+    body = at + 1;
+    if (count != 0x0f) return count;
+    if (body >= table_) return std::nullopt;
+    std::size_t marker = byte(body);
+    if ((marker & 0xf0) != 0x10 || (marker & 0x0f) > 3) return std::nullopt;
+    std::size_t size = std::size_t{1} << (marker & 0x0f);
+    if (body + 1 + size > table_) return std::nullopt;
+    std::uint64_t value = number(body + 1, size);
+    body += 1 + size;
+    if (value > table_) return std::nullopt;
+    return static_cast<std::size_t>(value);
+  }
+
+  std::optional<std::string_view> asciiString(std::size_t at) const {
+    if ((byte(at) & 0xf0) != 0x50) return std::nullopt;
+    std::size_t body = 0;
+    auto count = length(at, body);
+    if (!count || body + *count > table_) return std::nullopt;
+    auto text = data_.substr(body, *count);
+    for (char c : text)
+      if (c <= 0 || c > 0x7e) return std::nullopt;
+    return text;
+  }
+
+  bool object(std::uint64_t index, int depth, BundleInfo* top) {
+    if (depth > kMaxDepth || ++visited_ > 100000) return false;
+    for (int i = 0; i < depth; ++i)
+      if (path_[i] == index) return false;
+    path_[depth] = index;
+    auto at = start(index);
+    if (!at) return false;
+    std::size_t marker = byte(*at);
+    if (top && (marker & 0xf0) != 0xd0) return false;
+    if (marker == 0x08 || marker == 0x09) return true;
+    if ((marker & 0xf0) == 0x10) {
+      std::size_t size = std::size_t{1} << (marker & 0x0f);
+      return (marker & 0x0f) <= 3 && *at + 1 + size <= table_;
+    }
+    if ((marker & 0xf0) == 0x50) return asciiString(*at).has_value();
+    if ((marker & 0xf0) != 0xa0 && (marker & 0xf0) != 0xd0) return false;
+    bool isDictionary = (marker & 0xf0) == 0xd0;
+    std::size_t refs = 0;
+    auto count = length(*at, refs);
+    if (!count) return false;
+    std::size_t total = isDictionary ? 2 * *count : *count;
+    if (refs + total * refSize_ > table_) return false;
+    bool sawIdentifier = false;
+    bool sawBackground = false;
+    for (std::size_t i = 0; i < total; ++i) {
+      std::uint64_t child = number(refs + i * refSize_, refSize_);
+      if (child >= objects_) return false;
+      if (isDictionary && i < *count) {
+        auto keyAt = start(child);
+        if (!keyAt) return false;
+        auto key = asciiString(*keyAt);
+        if (!key || key->empty()) return false;
+        continue;
+      }
+      if (!object(child, depth + 1, nullptr)) return false;
+      if (!top) continue;
+      auto keyAt = start(number(refs + (i - *count) * refSize_, refSize_));
+      std::string_view key = *asciiString(*keyAt);
+      auto valueAt = *start(child);
+      std::size_t valueMarker = byte(valueAt);
+      if (key == kIdentifierKey) {
+        if (std::exchange(sawIdentifier, true)) return false;
+        if (auto text = asciiString(valueAt)) top->identifier = std::string(*text);
+      } else if (key == kBackgroundOnlyKey) {
+        if (std::exchange(sawBackground, true)) return false;
+        if (auto text = asciiString(valueAt)) top->backgroundOnlyText = std::string(*text);
+        if (valueMarker == 0x08 || valueMarker == 0x09)
+          top->backgroundOnlyFlag = valueMarker == 0x09;
+      }
+    }
+    return true;
+  }
+
+  std::string_view data_;
+  std::size_t offsetSize_ = 0;
+  std::size_t refSize_ = 0;
+  std::uint64_t objects_ = 0;
+  std::uint64_t table_ = 0;
+  std::size_t visited_ = 0;
+  std::uint64_t path_[kMaxDepth + 1] = {};
+};
+
 }  // namespace
 
 std::optional<BundleInfo> BundleInfo::read(std::string_view data) {
   if (auto info = readSimpleXml(data)) return info;
+  if (auto info = readSimpleBinary(data)) return info;
   return readFully(data);
+}
+
+std::optional<BundleInfo> BundleInfo::readSimpleBinary(std::string_view data) {
+  return SimpleBinary(data).read();
 }
 
 std::optional<BundleInfo> BundleInfo::readFully(std::string_view data) {

@@ -23,6 +23,9 @@ struct BundleInfo {
   // binary form...), which then goes to the full parse. Where it answers, it answers as that does.
   static std::optional<BundleInfo> readSimpleXml(std::string_view data);
 
+  // As `readSimpleXml`, for the binary form with the plain objects Info.plists hold.
+  static std::optional<BundleInfo> readSimpleBinary(std::string_view data);
+
   bool operator==(const BundleInfo&) const = default;
 };
 

@@ -9,10 +9,13 @@
 namespace orvik {
 namespace {
 
-std::string xmlOf(plist_t dict) {
+std::string xmlOf(plist_t dict, bool binary = false) {
   char* data = nullptr;
   uint32_t length = 0;
-  plist_to_xml(dict, &data, &length);
+  if (binary)
+    plist_to_bin(dict, &data, &length);
+  else
+    plist_to_xml(dict, &data, &length);
   std::string text(data, length);
   free(data);
   plist_free(dict);
@@ -29,10 +32,9 @@ std::string document(const std::string& members) {
          "</dict>\n</plist>\n";
 }
 
-// What property-list tools write is read without the full parser, with the same values.
-TEST(BundleInfoTest, ReadsToolWrittenXmlQuicklyAndAsTheFullParserDoes) {
+plist_t sampleInfo(const char* identifier) {
   plist_t dict = plist_new_dict();
-  plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string("org.example.Ünïcode app"));
+  plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string(identifier));
   plist_dict_set_item(dict, "LSBackgroundOnly", plist_new_bool(1));
   plist_dict_set_item(dict, "CFBundleVersion", plist_new_uint(1234));
   plist_t types = plist_new_array();
@@ -41,13 +43,42 @@ TEST(BundleInfoTest, ReadsToolWrittenXmlQuicklyAndAsTheFullParserDoes) {
   plist_array_append_item(types, type);
   plist_array_append_item(types, plist_new_string(""));
   plist_dict_set_item(dict, "CFBundleDocumentTypes", types);
-  std::string text = xmlOf(dict);
+  return dict;
+}
 
-  auto quick = BundleInfo::readSimpleXml(text);
+// What property-list tools write is read without the full parser, with the same values.
+TEST(BundleInfoTest, ReadsToolWrittenPlistsQuicklyAndAsTheFullParserDoes) {
+  std::string xml = xmlOf(sampleInfo("org.example.Ünïcode app"));
+  auto quick = BundleInfo::readSimpleXml(xml);
   ASSERT_TRUE(quick);
   EXPECT_EQ(quick->identifier, "org.example.Ünïcode app");
   EXPECT_EQ(quick->backgroundOnlyFlag, true);
-  EXPECT_EQ(quick, BundleInfo::readFully(text));
+  EXPECT_EQ(quick, BundleInfo::readFully(xml));
+
+  std::string binary = xmlOf(sampleInfo("org.example.app"), true);
+  quick = BundleInfo::readSimpleBinary(binary);
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(quick->identifier, "org.example.app");
+  EXPECT_EQ(quick, BundleInfo::readFully(binary));
+
+  // Text beyond ASCII is stored as UTF-16 in the binary form: left to the full parser.
+  std::string wide = xmlOf(sampleInfo("org.example.Ünïcode"), true);
+  EXPECT_FALSE(BundleInfo::readSimpleBinary(wide));
+  EXPECT_EQ(BundleInfo::read(wide)->identifier, "org.example.Ünïcode");
+}
+
+// Damaged binary lists: wherever the quick reader still answers, the full parser agrees.
+TEST(BundleInfoTest, DamagedBinaryListsAgreeWithTheFullParser) {
+  std::string binary = xmlOf(sampleInfo("org.example.app"), true);
+  for (std::size_t at = 0; at < binary.size(); ++at) {
+    for (unsigned char flip : {0x01, 0x10, 0x80, 0xff}) {
+      std::string damaged = binary;
+      damaged[at] = static_cast<char>(damaged[at] ^ flip);
+      SCOPED_TRACE(::testing::Message() << "byte " << at << " ^ " << int(flip));
+      auto quick = BundleInfo::readSimpleBinary(damaged);
+      if (quick) EXPECT_EQ(quick, BundleInfo::readFully(damaged));
+    }
+  }
 }
 
 // Whatever the quick reader declines still gets its answer from the full parser; where it
