@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -141,7 +142,12 @@ class StoreTextWriter {
   void string(std::string_view value) {
     if (!isUtf8(value)) return replacedString(value);
     text_ += '"';
-    for (char c : value) {
+    std::size_t plain = 0;  // start of the run of characters copied as they are
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      char c = value[i];
+      if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
+      text_.append(value.data() + plain, i - plain);
+      plain = i + 1;
       switch (c) {
         case '"':
           text_ += "\\\"";
@@ -167,21 +173,42 @@ class StoreTextWriter {
         case '\r':
           text_ += "\\r";
           break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            constexpr char kHex[] = "0123456789abcdef";
-            text_ += "\\u00";
-            text_ += kHex[(c >> 4) & 0xf];
-            text_ += kHex[c & 0xf];
-          } else {
-            text_ += c;
-          }
+        default: {
+          constexpr char kHex[] = "0123456789abcdef";
+          text_ += "\\u00";
+          text_ += kHex[(c >> 4) & 0xf];
+          text_ += kHex[c & 0xf];
+        }
       }
     }
+    text_.append(value.data() + plain, value.size() - plain);
     text_ += '"';
   }
 
   void integer(std::int64_t value) { text_ += std::to_string(value); }
+
+  // As `string(formatStoreDate(time))`; the common years without the general formatter.
+  void date(WallTime time) {
+    auto whole = std::chrono::floor<std::chrono::seconds>(time);
+    auto day = std::chrono::floor<std::chrono::days>(whole);
+    std::chrono::year_month_day calendar{day};
+    int year = static_cast<int>(calendar.year());
+    if (year < 0 || year > 9999) return string(formatStoreDate(time));
+    auto seconds = (whole - day).count();
+    char text[22] = "\"0000-00-00T00:00:00Z";
+    auto put = [&](int at, long long value, int width) {
+      for (int i = width - 1; i >= 0; --i, value /= 10)
+        text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(1, year, 4);
+    put(6, static_cast<unsigned>(calendar.month()), 2);
+    put(9, static_cast<unsigned>(calendar.day()), 2);
+    put(12, seconds / 3600, 2);
+    put(15, seconds / 60 % 60, 2);
+    put(18, seconds % 60, 2);
+    text_.append(text, 21);
+    text_ += '"';
+  }
 
   std::string finish() && {
     text_ += '\n';
@@ -236,7 +263,7 @@ std::string storeText(const Ranker& ranker) {
     out.key("count");
     out.integer(stats.count);
     out.key("lastUsed");
-    out.string(formatStoreDate(stats.lastUsed));
+    out.date(stats.lastUsed);
     out.endObject();
   }
   out.endObject();
@@ -281,7 +308,7 @@ std::string storeText(const Insights& insights) {
   }
   out.endObject();
   out.key("since");
-  out.string(formatStoreDate(insights.since));
+  out.date(insights.since);
   out.key("summons");
   out.integer(insights.summons);
   out.endObject();

@@ -205,12 +205,17 @@ TEST(StoreEncoding, DirectTextMatchesTheJsonEncoderByteForByte) {
     const auto& text = texts[i];
     auto number = numbers[i % numbers.size()];
     ranker.usage[text] = {number, at(1797336000 + static_cast<long long>(i) * 3601)};
+    ranker.usage[text + "@"] = {1, WallTime(std::chrono::milliseconds(-1500 + 999 * i))};
     picks.picks[text][text + "/id"] = number;
     picks.picks[text]["other"] = 1;
     insights.activations[text] = number;
     insights.labels[text] = texts[texts.size() - 1 - i];
     links.push_back({text, texts[(i + 1) % texts.size()], "https://example.org/" + text});
   }
+
+  // Dates from the first year to past the last four-digit one.
+  for (long long seconds : {-62135596800LL, -1LL, 0LL, 951782400LL, 253402300799LL, 253402300800LL})
+    ranker.usage["date " + std::to_string(seconds)] = {1, at(seconds)};
 
   for (bool empty : {true, false}) {
     SCOPED_TRACE(empty ? "empty values" : "full values");
