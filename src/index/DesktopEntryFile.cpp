@@ -1,5 +1,8 @@
 #include "index/DesktopEntryFile.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 
 namespace orvik {
@@ -8,7 +11,7 @@ namespace {
 constexpr std::string_view kEntryGroup = "Desktop Entry";
 
 bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
 bool isAsciiAlnum(char c) {
@@ -60,6 +63,25 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
+// Whether the character at `at` may be part of a locale name: a letter or digit in any script,
+// or one of "-_.@".
+bool isLocaleCharacter(std::string_view key, std::size_t at) {
+  char c = key[at];
+  if (static_cast<unsigned char>(c) < 0x80)
+    return isAsciiAlnum(c) || c == '-' || c == '_' || c == '.' || c == '@';
+  std::size_t length = 1;
+  while (length < 4 && at + length < key.size() &&
+         (static_cast<unsigned char>(key[at + length]) & 0xc0) == 0x80)
+    ++length;
+  std::string_view character = key.substr(at, length);
+  if (!isUtf8(character)) return false;
+  UChar32 codePoint = 0;
+  int32_t offset = 0;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(character.data()), offset,
+          static_cast<int32_t>(character.size()), codePoint);
+  return codePoint >= 0 && offset == static_cast<int32_t>(character.size()) && u_isalnum(codePoint);
+}
+
 // A key, optionally with a "[locale]" suffix; spaces inside are tolerated, not around it.
 bool isKeyName(std::string_view key) {
   std::size_t q = 0;
@@ -68,9 +90,12 @@ bool isKeyName(std::string_view key) {
   if (q == 0 || key[0] == ' ' || key[q - 1] == ' ') return false;
   if (q < key.size() && key[q] == '[') {
     ++q;
-    while (q < key.size() && (isAsciiAlnum(key[q]) || key[q] == '-' || key[q] == '_' ||
-                              key[q] == '.' || key[q] == '@'))
+    while (q < key.size() && isLocaleCharacter(key, q)) {
+      // Steps as the desktop's reader does: to the next byte that does not continue a character.
       ++q;
+      while (q < key.size() && (static_cast<unsigned char>(key[q]) & 0xc0) == 0x80)
+        ++q;
+    }
     if (q == key.size() || key[q] != ']') return false;
     ++q;
   }
@@ -137,11 +162,13 @@ bool unescape(std::string_view raw, std::string& text, std::vector<std::string>*
 std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
   DesktopEntryFile file;
   file.values_.reserve(64);
-  const bool hasNul = text.find('\0') != std::string_view::npos;
+  // No text file holds a NUL byte; the desktop's reader treats one inconsistently, so such a file
+  // is refused outright.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   bool inGroup = false;
   bool inEntryGroup = false;
   bool inFirstGroup = false;
-  std::size_t groups = 0;
+  std::string_view firstGroup;
   std::size_t lineStart = 0;
   while (lineStart < text.size()) {
     std::size_t lineEnd = text.find('\n', lineStart);
@@ -149,8 +176,6 @@ std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
     std::string_view line = text.substr(lineStart, lineEnd - lineStart);
     lineStart = lineEnd + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // The key-file reader sees each line as a C string.
-    if (hasNul) line = line.substr(0, line.find('\0'));
     std::size_t first = 0;
     while (first < line.size() && isSpace(line[first]))
       ++first;
@@ -163,8 +188,9 @@ std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
           line.find_first_not_of(" \t", close + 1) == std::string_view::npos) {
         std::string_view name = line.substr(1, close - 1);
         if (!isGroupName(name)) return std::nullopt;
+        if (!inGroup) firstGroup = name;
         inGroup = true;
-        inFirstGroup = ++groups == 1;
+        inFirstGroup = name == firstGroup;
         inEntryGroup = name == kEntryGroup;
         continue;
       }

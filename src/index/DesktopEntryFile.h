@@ -13,7 +13,7 @@ namespace orvik {
 // which must outlive this object. Any thread.
 class DesktopEntryFile {
  public:
-  // Nothing when `text` is not a well-formed key file.
+  // Nothing when `text` is not a well-formed key file, or holds a NUL byte.
   static std::optional<DesktopEntryFile> parse(std::string_view text);
 
   // The unescaped value of `key` (an unknown escape kept as written); nothing when it is missing

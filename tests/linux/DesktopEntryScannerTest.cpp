@@ -196,6 +196,9 @@ TEST(DesktopEntryFileTest, AgreesWithTheDesktopsKeyFileReader) {
       "[Desktop Entry]\nHidden=true  \nNoDisplay=1\n",
       "[Desktop Entry]\nHidden=True\nNoDisplay=yes\n",
       "[Desktop Entry]\nHidden=t\nNoDisplay=\n",
+      "[Desktop Entry]\nName=\vvertical tab\nHidden=true\v\n",
+      "[Desktop Entry]\nName[d\x8e]=continuation\nName[\x98x]=lone\n",
+      "[Desktop Entry]\nName[sr@\xd0\x9b]=letter\nName=Base\n",
       "[Desktop Entry]\nName=Bad \xc3\x28 UTF-8\nName[de]=Gut\nName[fr]=\xff\n",
       "[Desktop Entry]\nName=Base\nName[de]=Deutsch\nName[de_DE]=Deutschland\n"
       "Name[de_DE@euro]=Euro\nName[fr]=Fran\xc3\xa7ais\n",
@@ -220,7 +223,6 @@ TEST(DesktopEntryFileTest, AgreesWithTheDesktopsKeyFileReader) {
       "[Desktop Entry]\nEncoding=Legacy-Mixed\nName=Legacy\n",
       "[Other]\nName=O\n[Desktop Entry]\nEncoding=Legacy-Mixed\nName=Later group\n",
       "[Desktop Entry]\nType=Application\nName=No newline at end",
-      std::string("[Desktop Entry]\nName=Nul\0after\nIcon=x\n", 38),
       std::string("\x7f"
                   "ELF\0\0\xff\xfe garbage",
                   17),
@@ -248,6 +250,9 @@ TEST(DesktopEntryFileTest, AgreesWithTheDesktopsKeyFileReader) {
     g_strfreev(values);
     return items;
   };
+
+  // Stricter on purpose: a NUL byte, which no text file holds, refuses the whole file.
+  EXPECT_FALSE(DesktopEntryFile::parse(std::string("[Desktop Entry]\nName=Nul\0after\n", 31)));
 
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
