@@ -115,9 +115,16 @@ void ResultList::resultsChanged() {
   viewport()->update();
 }
 
+int ResultList::visibleHeight() const {
+  // What the panel is about to give the list, so that the scroll range is right before the
+  // panel has been resized to the new rows.
+  std::size_t rows = std::min(model_.results().size(), PanelGeometry::kMaxVisibleRows);
+  return 2 * kPadding + static_cast<int>(rows) * ResultRow::kHeight;
+}
+
 void ResultList::updateScrollRange() {
   int content = 2 * kPadding + static_cast<int>(model_.results().size()) * ResultRow::kHeight;
-  int visible = viewport()->height();
+  int visible = visibleHeight();
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setRange(0, std::max(0, content - visible));
 }
@@ -133,8 +140,8 @@ void ResultList::revealSelection() {
   QScrollBar* bar = verticalScrollBar();
   if (top < bar->value()) {
     bar->setValue(top);
-  } else if (bottom > bar->value() + viewport()->height()) {
-    bar->setValue(bottom - viewport()->height());
+  } else if (bottom > bar->value() + visibleHeight()) {
+    bar->setValue(bottom - visibleHeight());
   }
 }
 

@@ -44,6 +44,7 @@ class ResultList : public QAbstractScrollArea {
 
  private:
   void updateScrollRange();
+  int visibleHeight() const;
 
   AppModel& model_;
   const PaletteStyle& style_;

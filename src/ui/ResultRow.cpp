@@ -162,25 +162,25 @@ void ResultRow::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
   QString subtitle = subtitleText ? qs(*subtitleText) : QString();
 
   int available = std::max(0, right - left);
-  int titleWidth = titleMetrics.horizontalAdvance(title);
+  int titleNatural = titleMetrics.horizontalAdvance(title);
+  int titleRoom = available;
   if (!subtitle.isEmpty()) {
-    int subtitleWidth = subtitleMetrics.horizontalAdvance(subtitle);
     // The subtitle may take up to half of a crowded row; the title keeps the rest.
-    int subtitleShare = std::min(subtitleWidth, available / 2);
-    titleWidth = std::min(titleWidth, std::max(0, available - kSpacing - subtitleShare));
-    int subtitleRoom = std::max(0, available - titleWidth - kSpacing);
+    int subtitleShare = std::min(subtitleMetrics.horizontalAdvance(subtitle), available / 2);
+    titleRoom = std::max(0, available - kSpacing - subtitleShare);
+    int subtitleLeft = left + std::min(titleNatural, titleRoom) + kSpacing;
+    int subtitleRoom = std::max(0, right - subtitleLeft);
     p.setFont(style.subtitleFont);
     p.setPen(isSelected ? withAlpha(style.selectedText, 0.75) : style.secondaryText);
-    p.drawText(QRect(right - subtitleRoom, rect.top(), subtitleRoom, rect.height()),
+    p.drawText(QRect(subtitleLeft, rect.top(), subtitleRoom, rect.height()),
                Qt::AlignRight | Qt::AlignVCenter,
                subtitleMetrics.elidedText(subtitle, Qt::ElideMiddle, subtitleRoom));
-  } else {
-    titleWidth = std::min(titleWidth, available);
   }
   p.setFont(titleFont);
   p.setPen(isSelected ? style.selectedText : style.primaryText);
-  p.drawText(QRect(left, rect.top(), titleWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             titleMetrics.elidedText(title, Qt::ElideRight, titleWidth));
+  p.drawText(QRect(left, rect.top(), titleRoom, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             titleNatural <= titleRoom ? title
+                                       : titleMetrics.elidedText(title, Qt::ElideRight, titleRoom));
   p.restore();
 }
 
