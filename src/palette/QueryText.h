@@ -15,6 +15,6 @@ std::string_view trimmed(std::string_view text);
 std::string pickQuery(std::string_view typed);
 
 // Whole-string equality ignoring case (Unicode default case folding).
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+bool equalsFoldingCase(std::string_view a, std::string_view b);
 
 }  // namespace orvik
