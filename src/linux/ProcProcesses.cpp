@@ -121,7 +121,15 @@ std::vector<ProcessIdentity> ProcProcesses::runningCopies() const {
 }
 
 bool ProcProcesses::isRunning(const ProcessIdentity& process) const {
-  return identify(process.pid) == process;
+  // An exiting process loses its executable link before it closes its files (its `orvik toggle`
+  // socket among them): until it is a zombie it still runs.
+  std::string entry = "/proc/" + std::to_string(process.pid);
+  auto fields = readStat(entry);
+  if (!fields || fields->state == 'Z' || fields->state == 'X' ||
+      fields->startTime != process.startTime)
+    return false;
+  std::string executable = executableOf(entry);
+  return executable.empty() || executable == process.executable;
 }
 
 bool ProcProcesses::terminate(const ProcessIdentity& process) {
