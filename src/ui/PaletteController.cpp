@@ -36,6 +36,9 @@ PaletteController::PaletteController(AppModel& model, Actions actions, Screens& 
     log_.debug(LogCategory::palette, "Panel resigned key");
     hide();
   });
+  // The window exists and has been drawn once from the start, so the first summon only maps it.
+  panel_->winId();
+  panel_->grab();
   panel_->installEventFilter(this);
   view_->searchField()->installEventFilter(this);
   observer_ = model_.addObserver([this](ModelField field) {
