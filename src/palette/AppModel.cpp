@@ -274,7 +274,7 @@ std::vector<PaletteItem> AppModel::quicklinkHits(std::string_view text) const {
       space == std::string_view::npos ? std::string_view() : trimmed(text.substr(space + 1));
   std::vector<PaletteItem> hits;
   for (const auto& link : quicklinks_) {
-    if (!equalsFoldingCase(link.alias, word)) continue;
+    if (!equalsIgnoringCase(link.alias, word)) continue;
     if (!rest.empty() && !hasQuerySlot(link)) continue;
     hits.push_back({QuicklinkHit{link, std::string(rest)}});
   }

@@ -106,8 +106,8 @@ class AppModel {
   // highlight before hovering moves it: a pointer resting over the list steals nothing.
   static constexpr double kPointerSlack = 3.0;
 
-  // `calculate` may be empty: then no text is a calculation.
-  // Without roles the model only ranks: starting, refreshing and performing do nothing.
+  // `calculate` may be empty: then no text is a calculation. Without roles the model only ranks:
+  // starting, refreshing and performing do nothing.
   explicit AppModel(Services services, Calculator calculate = {});
   AppModel(Services services, Roles roles, Calculator calculate = {});
   ~AppModel();

@@ -33,12 +33,12 @@ TEST(QueryText, PickQueryIsTrimmedAndLowerCased) {
 }
 
 TEST(QueryText, ComparesAliasesIgnoringCase) {
-  EXPECT_TRUE(equalsFoldingCase("gh", "GH"));
-  EXPECT_TRUE(equalsFoldingCase("\u00e9t\u00e9", "\u00c9T\u00c9"));
-  EXPECT_TRUE(equalsFoldingCase("stra\u00dfe", "STRASSE"));
-  EXPECT_FALSE(equalsFoldingCase("gh", "ghx"));
-  EXPECT_FALSE(equalsFoldingCase("gh", "g"));
-  EXPECT_FALSE(equalsFoldingCase("e", "\u00e9"));
+  EXPECT_TRUE(equalsIgnoringCase("gh", "GH"));
+  EXPECT_TRUE(equalsIgnoringCase("\u00e9t\u00e9", "\u00c9T\u00c9"));
+  EXPECT_TRUE(equalsIgnoringCase("stra\u00dfe", "STRASSE"));
+  EXPECT_FALSE(equalsIgnoringCase("gh", "ghx"));
+  EXPECT_FALSE(equalsIgnoringCase("gh", "g"));
+  EXPECT_FALSE(equalsIgnoringCase("e", "\u00e9"));
 }
 
 }  // namespace
