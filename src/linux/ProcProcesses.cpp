@@ -64,6 +64,14 @@ bool isLauncher(const std::string& procEntry) {
   return first.starts_with('-') && first != "--version";
 }
 
+bool hasOtherThreads(const std::string& procEntry, int pid) {
+  std::error_code error;
+  for (auto& task : std::filesystem::directory_iterator(procEntry + "/task", error)) {
+    if (task.path().filename() != std::to_string(pid)) return true;
+  }
+  return false;
+}
+
 int pidfdOpen(int pid) {
 #ifdef SYS_pidfd_open
   return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -121,7 +129,15 @@ std::vector<ProcessIdentity> ProcProcesses::runningCopies() const {
 }
 
 bool ProcProcesses::isRunning(const ProcessIdentity& process) const {
-  return identify(process.pid) == process;
+  // An exiting process loses its executable link before it closes its files (its `orvik toggle`
+  // socket and its X connection among them), and its main thread turns zombie while the other
+  // threads still hold them: it runs until every thread has gone.
+  std::string entry = "/proc/" + std::to_string(process.pid);
+  auto fields = readStat(entry);
+  if (!fields || fields->startTime != process.startTime) return false;
+  if (fields->state == 'Z' || fields->state == 'X') return hasOtherThreads(entry, process.pid);
+  std::string executable = executableOf(entry);
+  return executable.empty() || executable == process.executable;
 }
 
 bool ProcProcesses::terminate(const ProcessIdentity& process) {

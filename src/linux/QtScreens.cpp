@@ -23,6 +23,15 @@ Rect toBottomLeft(const QRect& rect, double flip) {
 
 }  // namespace
 
+Rect QtScreens::fromQt(const QRect& rect) {
+  return toBottomLeft(rect, flipLine());
+}
+
+QRect QtScreens::toQt(const Rect& rect) {
+  return QRect(qRound(rect.origin.x), qRound(flipLine() - rect.maxY()), qRound(rect.size.width),
+               qRound(rect.size.height));
+}
+
 Point QtScreens::mouseLocation() const {
   QPoint pos = QCursor::pos();
   return {double(pos.x()), flipLine() - pos.y()};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include "platform/Screens.h"
 
 namespace orvik {
@@ -11,6 +13,10 @@ class QtScreens : public Screens {
  public:
   Point mouseLocation() const override;
   std::vector<ScreenInfo> screens() const override;
+
+  // A window's rectangle between Qt's coordinates and these.
+  static Rect fromQt(const QRect& rect);
+  static QRect toQt(const Rect& rect);
 };
 
 }  // namespace orvik

@@ -57,15 +57,27 @@ const FuzzyText& folderMatch(SpecialFolder folder) {
 }  // namespace
 
 AppModel::AppModel(Services services, Calculator calculate)
+    : AppModel(services, std::nullopt, std::move(calculate)) {}
+
+AppModel::AppModel(Services services, Roles roles, Calculator calculate)
+    : AppModel(services, std::optional<Roles>(std::move(roles)), std::move(calculate)) {}
+
+AppModel::AppModel(Services services, std::optional<Roles> roles, Calculator calculate)
     : services_(services),
+      roles_(std::move(roles)),
       calculate_(std::move(calculate)),
+      self_(std::make_shared<AppModel*>(this)),
       insights_{services.clock.now(), 0, {}, {}},
       pointerAnchor_(services.screens.mouseLocation()) {
   appTable_.rebuild(apps_);
   appTable_.linkLaunchHistory(ranker_);
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+  // Stop the watcher's callbacks before anything they could reach goes.
+  appFolders_.reset();
+  self_.reset();
+}
 
 std::size_t AppModel::addObserver(Observer observer) {
   observers_.emplace_back(nextObserverToken_, std::move(observer));

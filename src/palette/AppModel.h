@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,20 +13,34 @@
 #include "calculator/Calculation.h"
 #include "calculator/CurrencyRates.h"
 #include "index/AppEntry.h"
+#include "index/AppFolderWatcher.h"
+#include "index/AppSource.h"
 #include "palette/AppMatchTable.h"
 #include "palette/PaletteItem.h"
 #include "palette/TitleOrder.h"
 #include "platform/AppearanceService.h"
+#include "platform/Background.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/FileWatcher.h"
 #include "platform/Geometry.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "platform/Pasteboard.h"
 #include "platform/Screens.h"
+#include "platform/UsageSeeds.h"
+#include "platform/WindowSystem.h"
+#include "platform/Workspace.h"
 #include "stores/Insights.h"
+#include "stores/JsonStore.h"
 #include "stores/QueryPicks.h"
 #include "stores/Quicklink.h"
 #include "stores/Ranker.h"
 
 namespace orvik {
+
+class IconCache;
+class RatesFetcher;
 
 // The observable fields of the model, for observers.
 enum class ModelField {
@@ -63,6 +78,26 @@ class AppModel {
     AppearanceService& appearance;
   };
 
+  // What starting, refreshing and performing rows use. The model keeps references: each must
+  // outlive it. A null watch service, icon cache or rates fetcher leaves that step out.
+  struct Roles {
+    Log& log;
+    MainQueue& mainQueue;
+    Background& background;
+    Workspace& workspace;
+    Pasteboard& pasteboard;
+    JsonStore& store;
+    UsageSeeds& seeds;
+    WindowSystem& windows;
+    AppSource appSource;
+    FileWatchService* fileWatch = nullptr;
+    IconCache* icons = nullptr;
+    RatesFetcher* ratesFetcher = nullptr;
+  };
+
+  // Held rates older than this are fetched again.
+  static constexpr std::chrono::seconds kRatesMaxAge{21600};
+
   // Rows shown at most, head rows included.
   static constexpr std::size_t kMaxRows = 50;
   // Rows one page key moves the highlight by.
@@ -71,8 +106,10 @@ class AppModel {
   // highlight before hovering moves it: a pointer resting over the list steals nothing.
   static constexpr double kPointerSlack = 3.0;
 
-  // `calculate` may be empty: then no text is a calculation.
+  // `calculate` may be empty: then no text is a calculation. Without roles the model only ranks:
+  // starting, refreshing and performing do nothing.
   explicit AppModel(Services services, Calculator calculate = {});
+  AppModel(Services services, Roles roles, Calculator calculate = {});
   ~AppModel();
   AppModel(const AppModel&) = delete;
   AppModel& operator=(const AppModel&) = delete;
@@ -123,6 +160,24 @@ class AppModel {
   // The palette was just shown.
   void noteSummoned();
 
+  // Performs a row: counts the activation, records a launch where the row has a rank key, then
+  // launches, opens, moves the window, switches the appearance or copies. Never fails toward the
+  // caller; failures are logged.
+  void perform(const PaletteItem& item);
+  // Pins the highlighted row up (+1) or down (-1) for the current text.
+  void nudgeSelection(std::int64_t delta);
+
+  // Indexes the applications and loads every store, then keeps them fresh. Called once.
+  void start();
+  void loadLaunchHistory();
+  void refreshRatesIfStale();
+  void warmIcons();
+  void watchAppFolders();
+  // Rescans in the background; the result replaces `apps` only when it differs.
+  void reindex();
+  // The folder watcher, while one is running.
+  const AppFolderWatcher* appFolders() const { return appFolders_.get(); }
+
   // The rows for the current text, best first, at most `kMaxRows`.
   std::vector<PaletteItem> computeResults();
   // The quicklinks whose alias is the first word of `text` (already trimmed), in list order.
@@ -131,6 +186,8 @@ class AppModel {
   double launchBoost(const std::string& rankKey, WallTime now, double weight) const;
 
  private:
+  AppModel(Services services, std::optional<Roles> roles, Calculator calculate);
+
   struct Candidate {
     std::int64_t pickOffset;
     double score;
@@ -153,6 +210,17 @@ class AppModel {
   bool ranksBefore(const Candidate& a, const Candidate& b);
   const std::string& sortKey(std::uint32_t order);
 
+  void recordLaunch(const std::string& rankKey);
+  void applyReindex(std::vector<AppEntry> fresh, MonotonicTime started);
+  // Runs `action` on the model if it still exists when called.
+  template <class Action>
+  auto whileAlive(Action action) {
+    return [alive = std::weak_ptr<AppModel*>(self_),
+            action = std::move(action)](auto&&... args) mutable {
+      if (auto model = alive.lock()) action(**model, std::forward<decltype(args)>(args)...);
+    };
+  }
+
   void anchorPointer();
   void setSelection(std::int64_t selection);
   void setResults(std::vector<PaletteItem> results);
@@ -169,7 +237,10 @@ class AppModel {
   }
 
   Services services_;
+  std::optional<Roles> roles_;
   Calculator calculate_;
+  // Handed out weakly to callbacks that may outlive the model.
+  std::shared_ptr<AppModel*> self_;
 
   std::string typed_;
   std::int64_t selection_ = 0;
@@ -180,6 +251,7 @@ class AppModel {
   std::optional<CurrencyRates> rates_;
   Insights insights_;
   QueryPicks picks_;
+  std::unique_ptr<AppFolderWatcher> appFolders_;
   Point pointerAnchor_;
   std::vector<PaletteItem> results_;
   bool showsEmptyState_ = false;

@@ -49,9 +49,4 @@ std::string pickQuery(std::string_view typed) {
   return lowered;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
-}
-
 }  // namespace orvik

@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+// Whole-string equality ignoring case (Unicode default case folding): `equalsIgnoringCase`,
+// shared with the calculator's words.
+#include "calculator/TextCase.h"
+
 namespace orvik {
 
 // Rules for the typed text. Pure functions; any thread.
@@ -13,8 +17,5 @@ std::string_view trimmed(std::string_view text);
 
 // The text remembered picks are kept under: trimmed, then lower-cased (locale-independent).
 std::string pickQuery(std::string_view typed);
-
-// Whole-string equality ignoring case (Unicode default case folding).
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace orvik

@@ -11,72 +11,18 @@
 
 #include "linux/GioWorkspace.h"
 #include "linux/QtMainQueue.h"
-#include "support/TempDir.h"
+#include "support/PrivateDesktop.h"
 
 namespace orvik {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The desktop the tests see: its own data and configuration folders, a program that writes its
-// arguments (one per line) to the file named first, and entries that run it. It is set up in
-// main, before GIO reads the XDG variables.
-struct Desktop {
-  testing::TempDir root;
-  fs::path recorder = root / "bin/record-args";
-  fs::path launched = root / "launched.txt";
-  fs::path opened = root / "opened.txt";
-  fs::path folderOpened = root / "folder.txt";
-  fs::path pwned = root / "pwned";
-  fs::path applications = root / "data/applications";
-
-  Desktop() {
-    root.write("bin/record-args",
-               "#!/bin/sh\nout=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
-               "\"$out.part\" && mv \"$out.part\" \"$out\"\n");
-    fs::permissions(recorder, fs::perms::owner_all);
-    writeEntry("recorder.desktop", recorder.string() + " " + launched.string() + " '$(touch " +
-                                       pwned.string() + "); echo' %U");
-    writeEntry("scheme-handler.desktop", recorder.string() + " " + opened.string() + " %u",
-               "MimeType=x-scheme-handler/orviktest;\n");
-    writeEntry("folder-handler.desktop", recorder.string() + " " + folderOpened.string() + " %u",
-               "MimeType=inode/directory;\n");
-    writeEntry("missing-program.desktop", (root / "bin/not-there").string());
-    root.write("config/mimeapps.list",
-               "[Default Applications]\nx-scheme-handler/orviktest=scheme-handler.desktop\n"
-               "inode/directory=folder-handler.desktop\n");
-    fs::create_directories(root / "sysdata");
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (root / "sysdata").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (root / "sysconfig").c_str(), 1);
-    setenv("GIO_USE_VFS", "local", 1);
-    // No file manager answers on this bus, so revealing falls back to opening the folder.
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus").string()).c_str(), 1);
-  }
-
-  void writeEntry(const std::string& name, const std::string& exec, const std::string& extra = "") {
-    root.write("data/applications/" + name,
-               "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extra);
-  }
-};
-
+using Desktop = testing::PrivateDesktop;
 Desktop* desktop = nullptr;
 
-// The arguments the recorder wrote to `file`, once it appears (five seconds at most).
 std::optional<std::vector<std::string>> recorded(const fs::path& file) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!fs::exists(file) && timer.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  if (!fs::exists(file)) return std::nullopt;
-  std::istringstream in(testing::TempDir::read(file));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  fs::remove(file);
-  return lines;
+  return Desktop::recorded(file);
 }
 
 class GioWorkspaceTest : public ::testing::Test {

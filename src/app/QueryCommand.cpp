@@ -1,0 +1,97 @@
+#include "app/QueryCommand.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orvik {
+namespace {
+
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std::string>& args) {
+  QueryRequest request;
+  std::vector<std::string> words;
+  bool options = true;
+  for (const auto& arg : args) {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--json") {
+      request.json = true;
+    } else if (options && arg == "--verbose") {
+      request.verbose = true;
+    } else if (options && (arg == "--help" || arg == "-h")) {
+      request.help = true;
+    } else if (options && arg.size() > 1 && arg.starts_with("-")) {
+      return UsageError{"unknown option " + arg + " for orvik query"};
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (request.help) return request;
+  if (words.empty()) return UsageError{"orvik query needs the text to look up"};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) request.text += ' ';
+    request.text += words[i];
+  }
+  return request;
+}
+
+std::string plainQueryOutput(const std::vector<PaletteItem>& rows) {
+  std::string out;
+  for (const auto& row : rows) {
+    out += oneLine(row.title());
+    out += '\t';
+    out += oneLine(row.subtitle().value_or(""));
+    out += '\t';
+    out += rawValue(row.kind());
+    out += '\t';
+    out += oneLine(row.id());
+    out += '\n';
+  }
+  return out;
+}
+
+std::string jsonQueryOutput(const std::string& query, bool emptyState,
+                            const std::vector<PaletteItem>& rows) {
+  auto list = nlohmann::ordered_json::array();
+  for (const auto& row : rows) {
+    nlohmann::ordered_json object = {
+        {"kind", rawValue(row.kind())},
+        {"id", row.id()},
+        {"title", row.title()},
+        {"subtitle", nullptr},
+    };
+    if (auto subtitle = row.subtitle()) object["subtitle"] = *subtitle;
+    if (const auto* calculation = std::get_if<Calculation>(&row.payload))
+      object["copyValue"] = calculation->copyValue;
+    list.push_back(std::move(object));
+  }
+  nlohmann::ordered_json document = {{"query", query}, {"emptyState", emptyState}, {"rows", list}};
+  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string usageText() {
+  return "Usage: orvik [COMMAND]\n"
+         "\n"
+         "Orvik is a keyboard launcher. Without a command it starts the launcher: the palette,\n"
+         "its global shortcut and the tray icon.\n"
+         "\n"
+         "Commands:\n"
+         "  toggle                      show or hide the running launcher's palette\n"
+         "  query [--json] [--verbose] TEXT\n"
+         "                              print the palette's rows for TEXT, best first\n"
+         "                              (title, subtitle, kind and id, tab-separated;\n"
+         "                              --json for scripts, --verbose to log to stderr)\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help                  show this help\n"
+         "  --version                   show the version\n";
+}
+
+}  // namespace orvik

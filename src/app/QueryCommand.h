@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "palette/PaletteItem.h"
+
+namespace orvik {
+
+// `orvik query [--json] [--verbose] TEXT`: the palette's rows for a text, printed for people or
+// for scripts. This part parses the arguments and writes the rows; it runs nothing. Any thread.
+
+struct QueryRequest {
+  std::string text;
+  bool json = false;
+  bool verbose = false;
+  bool help = false;
+  bool operator==(const QueryRequest&) const = default;
+};
+
+// Why the arguments make no request, in one line.
+struct UsageError {
+  std::string reason;
+  bool operator==(const UsageError&) const = default;
+};
+
+// The arguments after "query". The words of TEXT may come as several arguments and are joined
+// with single spaces; "--" ends the options, so a text may start with a dash.
+std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std::string>& args);
+
+// One row a line: title, subtitle, kind and id, separated by tabs. Tabs and line breaks inside a
+// text become spaces so that every row stays one line.
+std::string plainQueryOutput(const std::vector<PaletteItem>& rows);
+
+// {"query": TEXT, "emptyState": BOOL, "rows": [{"kind", "id", "title", "subtitle" (text or null),
+// "copyValue" (calculations only)}]}, followed by a line break. Text that is not valid UTF-8 is
+// written with replacement characters.
+std::string jsonQueryOutput(const std::string& query, bool emptyState,
+                            const std::vector<PaletteItem>& rows);
+
+// The usage text of the orvik command.
+std::string usageText();
+
+}  // namespace orvik

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/Pasteboard.h"
+#include "platform/Screens.h"
+
+namespace orvik {
+
+// Stand-ins for the parts of the desktop that need a graphical session, used when Orvik runs
+// without one (`orvik query`). Main thread.
+
+// No screens; the pointer rests at the origin.
+class HeadlessScreens : public Screens {
+ public:
+  Point mouseLocation() const override { return {}; }
+  std::vector<ScreenInfo> screens() const override { return {}; }
+};
+
+// Nothing can be copied; saying so in the log rather than pretending it was copied.
+class HeadlessPasteboard : public Pasteboard {
+ public:
+  explicit HeadlessPasteboard(Log& log) : log_(log) {}
+  void setString(const std::string&) override {
+    log_.error(LogCategory::app, "The clipboard is not available without a graphical session");
+  }
+
+ private:
+  Log& log_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,201 @@
+#include "linux/LinuxRuntime.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "calculator/RatesFetcher.h"
+#include "index/IconCache.h"
+#include "linux/DesktopAppearance.h"
+#include "linux/DesktopEntryScanner.h"
+#include "linux/GioWorkspace.h"
+#include "linux/HeadlessDesktop.h"
+#include "linux/InotifyWatcher.h"
+#include "linux/JournalLog.h"
+#include "linux/QtBackground.h"
+#include "linux/QtHttpClient.h"
+#include "linux/QtMainQueue.h"
+#include "linux/QtPasteboard.h"
+#include "linux/QtScreens.h"
+#include "linux/SettingsDefaults.h"
+#include "linux/SystemClock.h"
+#include "linux/ThemeIconProvider.h"
+#include "linux/UnavailableWindowSystem.h"
+#include "stores/JsonStore.h"
+#include "stores/ShellUsageSeeds.h"
+#include "stores/SpecialFolders.h"
+
+namespace orvik {
+namespace {
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::optional<std::string> unlessEmpty(const std::string& value) {
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+bool graphicalApplication() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace
+
+RuntimeEnvironment RuntimeEnvironment::fromProcess() {
+  return RuntimeEnvironment{
+      environmentValue("HOME"),
+      environmentValue("XDG_DATA_HOME"),
+      environmentValue("XDG_CONFIG_HOME"),
+      environmentValue("XDG_DATA_DIRS"),
+      environmentValue("XDG_RUNTIME_DIR"),
+      environmentValue("XDG_CURRENT_DESKTOP"),
+      numberLocaleFrom(environmentValue("LC_ALL"), environmentValue("LC_NUMERIC"),
+                       environmentValue("LANG")),
+  };
+}
+
+std::string numberLocaleFrom(const std::string& lcAll, const std::string& lcNumeric,
+                             const std::string& lang) {
+  for (const auto* value : {&lcAll, &lcNumeric, &lang}) {
+    if (value->empty()) continue;
+    if (*value == "C" || *value == "POSIX" || value->starts_with("C.")) return "en_US";
+    return *value;
+  }
+  return "en_US";
+}
+
+// Declaration order is teardown order reversed: each adapter outlives those that use it.
+struct LinuxRuntime::Adapters {
+  JournalLog log;
+  SystemClock clock;
+  QtMainQueue mainQueue;
+  SettingsDefaults defaults;
+  DesktopAppearance appearance;
+  // Waits for running work when it goes, and that work may be switching the appearance.
+  QtBackground background{mainQueue};
+  JsonStore store;
+  GioWorkspace workspace{mainQueue};
+  std::unique_ptr<Pasteboard> pasteboard;
+  std::unique_ptr<Screens> screens;
+  UnavailableWindowSystem windows{log};
+  ShellUsageSeeds seeds;
+  std::unique_ptr<InotifyWatchService> fileWatch;
+  std::unique_ptr<ThemeIconProvider> iconProvider;
+  std::unique_ptr<IconCache> icons;
+  std::unique_ptr<QtHttpClient> http;
+  std::unique_ptr<RatesFetcher> ratesFetcher;
+
+  Adapters(const Options& options, const UserFolders& folders, bool graphical)
+      : log(options.verboseLog),
+        defaults(QString::fromStdString((folders.configHome / "Orvik" / "Orvik.conf").string())),
+        store(supportFolderIn(folders), log),
+        seeds(shellApplicationStateIn(folders)) {
+    if (graphical) {
+      pasteboard = std::make_unique<QtPasteboard>();
+      screens = std::make_unique<QtScreens>();
+      iconProvider = std::make_unique<ThemeIconProvider>();
+      icons = std::make_unique<IconCache>(*iconProvider, mainQueue);
+    } else {
+      pasteboard = std::make_unique<HeadlessPasteboard>(log);
+      screens = std::make_unique<HeadlessScreens>();
+    }
+    if (options.watchAppFolders) fileWatch = std::make_unique<InotifyWatchService>();
+    if (options.downloadRates) {
+      http = std::make_unique<QtHttpClient>();
+      ratesFetcher = std::make_unique<RatesFetcher>(
+          *http, defaults, clock, log,
+          [this](const CurrencyRates& rates) { store.writeStore(rates, kRatesFile); });
+    }
+  }
+};
+
+LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
+    : options_(options),
+      environment_(std::move(environment)),
+      folders_(userFoldersFrom(environment_.home, unlessEmpty(environment_.dataHome),
+                               unlessEmpty(environment_.configHome))),
+      graphical_(graphicalApplication()),
+      adapters_(std::make_unique<Adapters>(options_, folders_, graphical_)),
+      calculator_(environment_.locale) {
+  // Only the first runtime of a process sets the table; later ones find it already in use.
+  configureSpecialFolders(specialFolderTableFor(folders_));
+
+  Adapters& a = *adapters_;
+  AppModel::Roles roles{
+      .log = a.log,
+      .mainQueue = a.mainQueue,
+      .background = a.background,
+      .workspace = a.workspace,
+      .pasteboard = *a.pasteboard,
+      .store = a.store,
+      .seeds = a.seeds,
+      .windows = a.windows,
+      .appSource = desktopEntrySource(DesktopEnvironment{environment_.home, environment_.dataHome,
+                                                         environment_.dataDirs,
+                                                         environment_.currentDesktop}),
+      .fileWatch = a.fileWatch.get(),
+      .icons = options_.warmIcons ? a.icons.get() : nullptr,
+      .ratesFetcher = a.ratesFetcher.get(),
+  };
+  model_ = std::make_unique<AppModel>(
+      AppModel::Services{a.clock, a.defaults, *a.screens, a.appearance}, std::move(roles),
+      [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
+        return calculator_.calculate(text, rates, adapters_->defaults);
+      });
+}
+
+LinuxRuntime::~LinuxRuntime() {
+  model_.reset();
+}
+
+void LinuxRuntime::start() {
+  model_->start();
+}
+
+Log& LinuxRuntime::log() {
+  return adapters_->log;
+}
+Clock& LinuxRuntime::clock() {
+  return adapters_->clock;
+}
+MainQueue& LinuxRuntime::mainQueue() {
+  return adapters_->mainQueue;
+}
+Background& LinuxRuntime::background() {
+  return adapters_->background;
+}
+Defaults& LinuxRuntime::defaults() {
+  return adapters_->defaults;
+}
+JsonStore& LinuxRuntime::store() {
+  return adapters_->store;
+}
+Workspace& LinuxRuntime::workspace() {
+  return adapters_->workspace;
+}
+Pasteboard& LinuxRuntime::pasteboard() {
+  return *adapters_->pasteboard;
+}
+Screens& LinuxRuntime::screens() {
+  return *adapters_->screens;
+}
+AppearanceService& LinuxRuntime::appearance() {
+  return adapters_->appearance;
+}
+WindowSystem& LinuxRuntime::windows() {
+  return adapters_->windows;
+}
+IconProvider* LinuxRuntime::iconProvider() {
+  return adapters_->iconProvider.get();
+}
+IconCache* LinuxRuntime::icons() {
+  return adapters_->icons.get();
+}
+RatesFetcher* LinuxRuntime::ratesFetcher() {
+  return adapters_->ratesFetcher.get();
+}
+
+}  // namespace orvik

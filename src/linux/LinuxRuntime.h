@@ -1,0 +1,108 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "calculator/Calculator.h"
+#include "palette/AppModel.h"
+#include "stores/UserFolders.h"
+
+namespace orvik {
+
+class Background;
+class Clock;
+class Defaults;
+class FileWatchService;
+class HttpClient;
+class IconCache;
+class IconProvider;
+class JsonStore;
+class Log;
+class MainQueue;
+class Pasteboard;
+class RatesFetcher;
+class Screens;
+class UsageSeeds;
+class WindowSystem;
+class Workspace;
+class AppearanceService;
+
+// The environment values Orvik reads, taken once at start so that nothing below reads the
+// process environment itself. Plain value.
+struct RuntimeEnvironment {
+  std::string home;            // HOME
+  std::string dataHome;        // XDG_DATA_HOME (may be empty)
+  std::string configHome;      // XDG_CONFIG_HOME (may be empty)
+  std::string dataDirs;        // XDG_DATA_DIRS (may be empty)
+  std::string runtimeDir;      // XDG_RUNTIME_DIR (may be empty)
+  std::string currentDesktop;  // XDG_CURRENT_DESKTOP, colon-separated
+  std::string locale;          // the user's locale for numbers, e.g. "de_DE.UTF-8"
+
+  static RuntimeEnvironment fromProcess();
+};
+
+// The locale numbers are formatted in: LC_ALL, else LC_NUMERIC, else LANG; "en_US" for the
+// C locale or when none is set.
+std::string numberLocaleFrom(const std::string& lcAll, const std::string& lcNumeric,
+                             const std::string& lang);
+
+// Everything Orvik runs on, built from the environment: the Linux adapters, the stores, the
+// calculator and the one palette model. Create it on the main thread after the Qt application
+// object; with a QGuiApplication it uses the real clipboard, screens and icons, with only a
+// QCoreApplication it runs headless (no clipboard, no screens, no icons).
+class LinuxRuntime {
+ public:
+  struct Options {
+    bool watchAppFolders = true;  // re-index when an application folder changes
+    bool warmIcons = true;        // load application icons ahead of the first summon
+    bool downloadRates = true;    // fetch currency rates when the held ones are stale
+    bool verboseLog = false;      // log lines on stderr as well as the journal
+  };
+
+  explicit LinuxRuntime(Options options,
+                        RuntimeEnvironment environment = RuntimeEnvironment::fromProcess());
+  ~LinuxRuntime();
+  LinuxRuntime(const LinuxRuntime&) = delete;
+  LinuxRuntime& operator=(const LinuxRuntime&) = delete;
+
+  // Loads everything into the model (once).
+  void start();
+
+  AppModel& model() { return *model_; }
+  const RuntimeEnvironment& environment() const { return environment_; }
+  const UserFolders& folders() const { return folders_; }
+  bool hasGraphicalSession() const { return graphical_; }
+
+  Log& log();
+  Clock& clock();
+  MainQueue& mainQueue();
+  Background& background();
+  Defaults& defaults();
+  JsonStore& store();
+  Workspace& workspace();
+  Pasteboard& pasteboard();
+  Screens& screens();
+  AppearanceService& appearance();
+  WindowSystem& windows();
+  const Calculator& calculator() const { return calculator_; }
+  // Null when running headless.
+  IconProvider* iconProvider();
+  // Null when running headless (icons are drawn only with a graphical session).
+  IconCache* icons();
+  // Null when downloads are left out.
+  RatesFetcher* ratesFetcher();
+
+ private:
+  struct Adapters;
+
+  Options options_;
+  RuntimeEnvironment environment_;
+  UserFolders folders_;
+  bool graphical_;
+  // Declared before the model, so that it goes after it: the model's pending work refers to it.
+  std::unique_ptr<Adapters> adapters_;
+  Calculator calculator_;
+  std::unique_ptr<AppModel> model_;
+};
+
+}  // namespace orvik

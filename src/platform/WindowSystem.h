@@ -1,0 +1,17 @@
+#pragma once
+
+#include "actions/WindowAction.h"
+
+namespace orvik {
+
+// Moves the window the user is working in (the frontmost application's focused window). Main
+// thread.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  // Performs `action` on the focused window. Reports its own failures in the log; a desktop that
+  // cannot do it says so there too.
+  virtual void performWindowAction(WindowAction action) = 0;
+};
+
+}  // namespace orvik

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "app/ShellStartup.h"
+#include "app/SingleInstance.h"
+#include "linux/DesktopHotkey.h"
+#include "linux/LinuxRuntime.h"
+#include "linux/ProcProcesses.h"
+#include "linux/ToggleChannel.h"
+#include "ui/PaletteController.h"
+
+namespace orvik {
+
+// Creates and holds Orvik's long-lived objects for the life of the process, and starts them in
+// order once the event loop is about to run. Main thread.
+class AppDelegate {
+ public:
+  explicit AppDelegate(LinuxRuntime::Options options);
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  void applicationDidFinishLaunching();
+  // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one.
+  void toggle();
+
+ private:
+  LinuxRuntime runtime_;
+  std::unique_ptr<PaletteController> palette_;
+  ProcProcesses processes_;
+  SingleInstance singleInstance_;
+  DesktopHotkey hotkey_;
+  ShellStartup startup_;
+  ToggleServer toggleServer_;
+};
+
+}  // namespace orvik

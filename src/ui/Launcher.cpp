@@ -1,0 +1,53 @@
+#include "ui/Launcher.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "ui/AppDelegate.h"
+
+namespace orvik {
+namespace {
+
+bool hasEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+int runLauncher(int argc, char** argv) {
+  if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr,
+                 "orvik: no graphical session (DISPLAY and WAYLAND_DISPLAY are unset); try: "
+                 "orvik query TEXT\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Orvik");
+  QApplication::setDesktopFileName("org.orvik.Orvik");
+  QApplication::setWindowIcon(QIcon(":/orvik/org.orvik.Orvik.svg"));
+  // Outside a full desktop Qt knows no icon theme; symbols then come from the common one.
+  QIcon::setFallbackThemeName("Adwaita");
+  // Orvik lives behind its shortcut: hiding the palette must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // Under a test host the bare application runs, with none of Orvik's objects.
+  std::unique_ptr<AppDelegate> delegate;
+  if (!std::getenv("XCTestConfigurationFilePath")) {
+    LinuxRuntime::Options options;
+    for (int i = 1; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "--verbose") options.verboseLog = true;
+    }
+    delegate = std::make_unique<AppDelegate>(options);
+    QTimer::singleShot(0, [&delegate] { delegate->applicationDidFinishLaunching(); });
+  }
+  application.exec();
+  return 0;
+}
+
+}  // namespace orvik

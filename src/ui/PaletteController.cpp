@@ -1,0 +1,167 @@
+#include "ui/PaletteController.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/PanelGeometry.h"
+#include "linux/QtScreens.h"
+#include "ui/CommandPanel.h"
+#include "ui/PaletteView.h"
+
+namespace orvik {
+
+PaletteController::PaletteController(AppModel& model, Actions actions, Screens& screens, Log& log,
+                                     IconCache* icons)
+    : model_(model),
+      actions_(std::move(actions)),
+      screens_(screens),
+      log_(log),
+      panel_(std::make_unique<CommandPanel>()) {
+  view_ = new PaletteView(
+      model_, [this](const PaletteItem& item) { activate(item); }, icons, panel_.get());
+  auto* layout = new QVBoxLayout(panel_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  // The height follows the rows; the content never pushes the panel to another size.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  layout->addWidget(view_);
+  panel_->setFill(view_->paletteStyle().background, view_->paletteStyle().border);
+  panel_->setOnKeyChange([this](bool key) {
+    if (key) {
+      log_.debug(LogCategory::palette, "Panel became key");
+      return;
+    }
+    log_.debug(LogCategory::palette, "Panel resigned key");
+    hide();
+  });
+  // The window exists and has been drawn once from the start, so the first summon only maps it.
+  panel_->winId();
+  panel_->grab();
+  panel_->installEventFilter(this);
+  view_->searchField()->installEventFilter(this);
+  observer_ = model_.addObserver([this](ModelField field) {
+    if (field == ModelField::results || field == ModelField::showsEmptyState) scheduleFit();
+  });
+}
+
+PaletteController::~PaletteController() {
+  model_.removeObserver(observer_);
+  panel_->setOnKeyChange({});
+}
+
+void PaletteController::present() {
+  model_.clearQuery();
+  std::optional<std::vector<Quicklink>> quicklinks;
+  if (actions_.loadQuicklinks) quicklinks = actions_.loadQuicklinks();
+  model_.setQuicklinks(quicklinks.value_or(std::vector<Quicklink>{}));
+  model_.refreshResults(true);
+  if (actions_.refreshRatesIfStale) actions_.refreshRatesIfStale();
+  if (actions_.isDark) {
+    view_->setAppearance(actions_.isDark());
+    panel_->setFill(view_->paletteStyle().background, view_->paletteStyle().border);
+  }
+
+  fitHeight();
+  Rect frame = QtScreens::fromQt(panel_->geometry());
+  if (auto origin = PanelGeometry::origin(screens_, frame.size)) {
+    frame.origin = *origin;
+    panel_->setGeometry(QtScreens::toQt(frame));
+  }
+  panel_->show();
+  panel_->raise();
+  panel_->activateWindow();
+  model_.noteSummoned();
+  log_.debug(LogCategory::palette, "Palette shown");
+}
+
+void PaletteController::hide() {
+  panel_->hide();
+}
+
+void PaletteController::toggle() {
+  if (panel_->isVisible()) {
+    hide();
+  } else {
+    present();
+  }
+}
+
+void PaletteController::fitHeight() {
+  fitPending_ = false;
+  double target = PanelGeometry::height(model_.results().size(), model_.showsEmptyState());
+  Rect frame = QtScreens::fromQt(panel_->geometry());
+  if (frame.size.height == target) return;
+  panel_->setGeometry(QtScreens::toQt(PanelGeometry::resizedKeepingTop(frame, target)));
+}
+
+void PaletteController::scheduleFit() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (fitPending_) fitHeight();
+  });
+}
+
+bool PaletteController::handleKey(const QKeyEvent& event) {
+  const int key = event.key();
+  if (key == Qt::Key_Escape) {
+    if (model_.query().empty()) {
+      hide();
+    } else {
+      model_.clearQuery();
+    }
+    return true;
+  }
+  const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+  if ((mods & Qt::ControlModifier) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+    if (actions_.nudgeSelection) actions_.nudgeSelection(key == Qt::Key_Up ? 1 : -1);
+    return true;
+  }
+  if (mods != Qt::NoModifier) return false;
+  switch (key) {
+    case Qt::Key_Down:
+      model_.moveSelection(1);
+      return true;
+    case Qt::Key_Up:
+      model_.moveSelection(-1);
+      return true;
+    case Qt::Key_PageDown:
+      model_.pageSelection(1);
+      return true;
+    case Qt::Key_PageUp:
+      model_.pageSelection(-1);
+      return true;
+    case Qt::Key_Home:
+      model_.selectFirst();
+      return true;
+    case Qt::Key_End:
+      model_.selectLast();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      activateSelection();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PaletteController::activateSelection() {
+  if (auto item = model_.selectedItem()) activate(*item);
+}
+
+void PaletteController::activate(const PaletteItem& item) {
+  // The panel goes first, so a launched window or a moved one is not covered by it.
+  hide();
+  if (actions_.perform) actions_.perform(item);
+}
+
+bool PaletteController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) return handleKey(*static_cast<QKeyEvent*>(event));
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace orvik

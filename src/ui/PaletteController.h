@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "palette/AppModel.h"
+#include "platform/Log.h"
+#include "platform/Screens.h"
+#include "stores/Quicklink.h"
+
+class QKeyEvent;
+
+namespace orvik {
+
+class CommandPanel;
+class IconCache;
+class PaletteView;
+
+// Shows, sizes and places the palette panel, and turns its keys and clicks into model operations.
+// One per process, created at launch; lives on the main thread.
+class PaletteController : public QObject {
+ public:
+  // What the palette asks of the rest of Orvik.
+  struct Actions {
+    std::function<void(const PaletteItem&)> perform;
+    // Pins the highlighted row up (+1) or down (-1) for the typed text.
+    std::function<void(std::int64_t)> nudgeSelection;
+    // The quicklinks as stored now; nothing when they cannot be read.
+    std::function<std::optional<std::vector<Quicklink>>()> loadQuicklinks;
+    std::function<void()> refreshRatesIfStale;
+    // Whether the desktop is dark.
+    std::function<bool()> isDark;
+  };
+
+  // `icons` may be null (applications then show the generic icon).
+  PaletteController(AppModel& model, Actions actions, Screens& screens, Log& log, IconCache* icons);
+  ~PaletteController() override;
+
+  CommandPanel& panel() const { return *panel_; }
+  PaletteView& view() const { return *view_; }
+
+  void present();
+  void hide();
+  // Hides a visible palette, shows a hidden one.
+  void toggle();
+  void fitHeight();
+  // True when the key was the palette's; false when it goes on to the search field.
+  bool handleKey(const QKeyEvent& event);
+  void activateSelection();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void activate(const PaletteItem& item);
+  void scheduleFit();
+
+  AppModel& model_;
+  Actions actions_;
+  Screens& screens_;
+  Log& log_;
+  std::unique_ptr<CommandPanel> panel_;
+  PaletteView* view_;
+  std::size_t observer_;
+  bool fitPending_ = false;
+};
+
+}  // namespace orvik

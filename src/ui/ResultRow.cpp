@@ -1,0 +1,240 @@
+#include "ui/ResultRow.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <algorithm>
+
+#include "index/IconCache.h"
+#include "linux/ThemeIconProvider.h"
+
+namespace orvik {
+namespace {
+
+constexpr int kSidePadding = ResultRow::kHighlightInsetX + 12;
+constexpr int kSpacing = 12;
+constexpr int kHintGap = 3;
+constexpr int kHintPaddingX = 6;
+constexpr int kHintPaddingY = 2;
+const QString kReturnGlyph = QStringLiteral("\u23CE");
+
+QString qs(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QColor withAlpha(QColor color, qreal opacity) {
+  color.setAlphaF(color.alphaF() * opacity);
+  return color;
+}
+
+QSize hintSize(const QString& verb, const QFont& font) {
+  QFontMetrics fm(font);
+  int width = fm.horizontalAdvance(verb) + kHintGap + fm.horizontalAdvance(kReturnGlyph);
+  return {width + 2 * kHintPaddingX, fm.height() + 2 * kHintPaddingY};
+}
+
+QString folderIconName(SpecialFolder folder) {
+  switch (folder) {
+    case SpecialFolder::home:
+      return "user-home";
+    case SpecialFolder::desktop:
+      return "user-desktop";
+    case SpecialFolder::documents:
+      return "folder-documents";
+    case SpecialFolder::downloads:
+      return "folder-download";
+    case SpecialFolder::pictures:
+      return "folder-pictures";
+    case SpecialFolder::music:
+      return "folder-music";
+    case SpecialFolder::movies:
+      return "folder-videos";
+    case SpecialFolder::trash:
+      return "user-trash";
+    default:
+      return "folder";
+  }
+}
+
+// The stand-in for a theme without the icon: a glyph on a soft rounded square, or a folder shape.
+QPixmap drawnIcon(const QString& glyph, const QColor& tint) {
+  constexpr int kScale = 2;
+  constexpr int kSize = ResultRow::kIconSize * kScale;
+  QPixmap pixmap(kSize, kSize);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (glyph.isEmpty()) {
+    QPainterPath folder;
+    folder.moveTo(4, 14);
+    folder.lineTo(4, 10);
+    folder.quadTo(4, 8, 6, 8);
+    folder.lineTo(20, 8);
+    folder.lineTo(25, 13);
+    folder.lineTo(46, 13);
+    folder.quadTo(48, 13, 48, 15);
+    folder.lineTo(48, 42);
+    folder.quadTo(48, 44, 46, 44);
+    folder.lineTo(6, 44);
+    folder.quadTo(4, 44, 4, 42);
+    folder.closeSubpath();
+    p.translate(0, 2);
+    p.fillPath(folder, withAlpha(tint, 0.85));
+  } else {
+    p.setPen(QPen(tint, 2.5));
+    p.drawRoundedRect(QRectF(4, 4, kSize - 8, kSize - 8), 10, 10);
+    QFont font = p.font();
+    font.setPixelSize(28);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, glyph);
+  }
+  p.end();
+  pixmap.setDevicePixelRatio(kScale);
+  return pixmap;
+}
+
+QPixmap tinted(const QIcon& icon, const QColor& tint) {
+  QPixmap pixmap = icon.pixmap(QSize(ResultRow::kIconSize, ResultRow::kIconSize), 2.0);
+  QPainter p(&pixmap);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(pixmap.rect(), tint);
+  return pixmap;
+}
+
+}  // namespace
+
+QString ResultRow::actionHint(PaletteItem::Kind kind) {
+  switch (kind) {
+    case PaletteItem::Kind::app:
+    case PaletteItem::Kind::folder:
+    case PaletteItem::Kind::quicklink:
+      return "Open";
+    case PaletteItem::Kind::command:
+    case PaletteItem::Kind::appearance:
+      return "Run";
+    case PaletteItem::Kind::calculation:
+      return "Copy";
+  }
+  return "Open";
+}
+
+void ResultRow::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
+                      const QIcon& icon) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (isSelected) {
+    QPainterPath highlight;
+    highlight.addRoundedRect(QRectF(rect.adjusted(kHighlightInsetX, kHighlightInsetY,
+                                                  -kHighlightInsetX, -kHighlightInsetY)),
+                             kHighlightRadius, kHighlightRadius);
+    p.fillPath(highlight, style.selectionFill);
+  }
+
+  int left = rect.left() + kSidePadding;
+  int right = rect.right() + 1 - kSidePadding;
+  int midY = rect.top() + rect.height() / 2;
+  icon.paint(&p, QRect(left, midY - kIconSize / 2, kIconSize, kIconSize));
+  left += kIconSize + kSpacing;
+
+  // The hint keeps its place on every row, so nothing shifts when the highlight moves.
+  QString verb = actionHint(item.kind());
+  QSize hint = hintSize(verb, style.hintFont);
+  QRect hintRect(right - hint.width(), midY - hint.height() / 2, hint.width(), hint.height());
+  if (isSelected) {
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(hintRect), hint.height() / 2.0, hint.height() / 2.0);
+    p.fillPath(capsule, withAlpha(style.selectedText, 0.22));
+    p.setPen(style.selectedText);
+    p.setFont(style.hintFont);
+    p.drawText(hintRect, Qt::AlignCenter, verb + QString(kHintGap / 2, ' ') + kReturnGlyph);
+  }
+  right = hintRect.left() - kSpacing;
+
+  QFont titleFont = style.titleFont;
+  if (isSelected) titleFont.setWeight(QFont::DemiBold);
+  QFontMetrics titleMetrics(titleFont);
+  QFontMetrics subtitleMetrics(style.subtitleFont);
+  QString title = qs(item.title());
+  std::optional<std::string> subtitleText = item.subtitle();
+  QString subtitle = subtitleText ? qs(*subtitleText) : QString();
+
+  int available = std::max(0, right - left);
+  int titleNatural = titleMetrics.horizontalAdvance(title);
+  int titleRoom = available;
+  if (!subtitle.isEmpty()) {
+    // The subtitle may take up to half of a crowded row; the title keeps the rest.
+    int subtitleShare = std::min(subtitleMetrics.horizontalAdvance(subtitle), available / 2);
+    titleRoom = std::max(0, available - kSpacing - subtitleShare);
+    int subtitleLeft = left + std::min(titleNatural, titleRoom) + kSpacing;
+    int subtitleRoom = std::max(0, right - subtitleLeft);
+    p.setFont(style.subtitleFont);
+    p.setPen(isSelected ? withAlpha(style.selectedText, 0.75) : style.secondaryText);
+    p.drawText(QRect(subtitleLeft, rect.top(), subtitleRoom, rect.height()),
+               Qt::AlignRight | Qt::AlignVCenter,
+               subtitleMetrics.elidedText(subtitle, Qt::ElideMiddle, subtitleRoom));
+  }
+  p.setFont(titleFont);
+  p.setPen(isSelected ? style.selectedText : style.primaryText);
+  p.drawText(QRect(left, rect.top(), titleRoom, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             titleNatural <= titleRoom ? title
+                                       : titleMetrics.elidedText(title, Qt::ElideRight, titleRoom));
+  p.restore();
+}
+
+RowIcons::RowIcons(IconCache* cache) : cache_(cache) {}
+
+QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool selected) {
+  QColor tint = selected ? withAlpha(style.selectedText, 0.75) : style.secondaryText;
+  return std::visit(
+      [&](const auto& payload) -> QIcon {
+        using T = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<T, AppEntry>) {
+          if (!cache_) return ThemeIconProvider::genericIcon();
+          QIcon icon = qIcon(cache_->icon(payload.url));
+          return icon.isNull() ? ThemeIconProvider::genericIcon() : icon;
+        } else if constexpr (std::is_same_v<T, SpecialFolder>) {
+          return themed({folderIconName(payload), "folder"}, QString(), false, tint);
+        } else if constexpr (std::is_same_v<T, QuicklinkHit>) {
+          return themed({"applications-internet", "web-browser"}, "\u2197", true, tint);
+        } else if constexpr (std::is_same_v<T, WindowAction>) {
+          return payload == WindowAction::center
+                     ? themed({"view-restore"}, "\u25A3", true, tint)
+                     : themed({"view-fullscreen"}, "\u2922", true, tint);
+        } else if constexpr (std::is_same_v<T, Appearance::Target>) {
+          return payload == Appearance::Target::dark
+                     ? themed({"weather-clear-night"}, "\u263E", true, tint)
+                     : themed({"weather-clear"}, "\u2600", true, tint);
+        } else {
+          return themed({"accessories-calculator"}, "=", true, tint);
+        }
+      },
+      item.payload);
+}
+
+QIcon RowIcons::themed(const QStringList& names, const QString& fallbackGlyph, bool symbol,
+                       const QColor& tint) {
+  QString key = names.join('|') + (symbol ? tint.name(QColor::HexArgb) : QString());
+  if (auto found = made_.find(key); found != made_.end()) return found->second;
+  QIcon icon;
+  for (const QString& name : names) {
+    // Symbols take the subtitle colour, so their one-colour forms are preferred.
+    if (symbol) {
+      if (QIcon themedSymbol = QIcon::fromTheme(name + "-symbolic"); !themedSymbol.isNull()) {
+        icon = QIcon(tinted(themedSymbol, tint));
+        break;
+      }
+    }
+    if (QIcon themedIcon = QIcon::fromTheme(name); !themedIcon.isNull()) {
+      icon = themedIcon;
+      break;
+    }
+  }
+  if (icon.isNull()) icon = QIcon(drawnIcon(fallbackGlyph, tint));
+  made_.emplace(key, icon);
+  return icon;
+}
+
+}  // namespace orvik

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The launcher as a user meets it, on a private X server with openbox: the shortcut shows the
+# palette, Return copies a calculation and launches an application, `orvik toggle` shows and
+# hides it, and a second copy makes the first quit and takes the shortcut over.
+# Usage: launcher.sh ORVIK_BINARY
+set -euo pipefail
+orvik="$1"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/orvik*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+  exit 1
+}
+
+# Polls `$@` every 50 ms until it succeeds or `limit` seconds pass.
+wait_for() {
+  local limit="$1"; shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+export HOME="$work/home"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_RUNTIME_DIR="$work/run"
+export XDG_DATA_DIRS="$work/share"
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Orvik" "$work/share/applications" "$work/bin"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# The rates feed points at a closed loopback port: nothing leaves the machine.
+printf '[General]\nratesFeedBase=http://127.0.0.1:9\n' >"$XDG_CONFIG_HOME/Orvik/Orvik.conf"
+
+marker="$work/launched"
+printf '#!/bin/sh\ntouch "%s"\n' "$marker" >"$work/bin/fixture-notes"
+chmod +x "$work/bin/fixture-notes"
+cat >"$work/share/applications/org.example.Zephyrnotes.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Zephyrnotes
+Exec=$work/bin/fixture-notes
+Terminal=false
+ENTRY
+cat >"$work/share/applications/org.example.Calendar.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Calendar
+Exec=true
+ENTRY
+
+socket="$XDG_RUNTIME_DIR/orvik-$(id -u)"
+store="$XDG_DATA_HOME/Orvik"
+
+palette_visible() { xdotool search --onlyvisible --name '^Orvik$'; }
+palette_hidden() { ! palette_visible; }
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+alive() { kill -0 "$1" 2>/dev/null; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+start_orvik() {
+  "$orvik" >"$work/orvik$1.log" 2>&1 &
+  pids+=($!)
+}
+
+# Under a test host nothing of Orvik starts: no socket, no shortcut, yet the process runs.
+XCTestConfigurationFilePath=/dev/null "$orvik" >"$work/orvik-bare.log" 2>&1 &
+bare=$!
+pids+=($bare)
+sleep 0.7
+alive "$bare" || fail "the bare application did not keep running"
+[ ! -e "$socket" ] || fail "the bare application opened the toggle socket"
+kill "$bare"
+wait_for 5 gone "$bare" || fail "the bare application did not quit"
+
+# The shortcut works once this copy answers on its socket (both are taken in the same step).
+start_orvik 1
+first=${pids[-1]}
+wait_for 10 test -S "$socket" || fail "the first copy never became ready"
+wait_for 5 "$orvik" toggle || fail "orvik toggle found no running copy"
+wait_for 5 palette_visible || fail "orvik toggle did not show the palette"
+"$orvik" toggle
+wait_for 5 palette_hidden || fail "orvik toggle did not hide the palette"
+
+xdotool key alt+space
+wait_for 5 palette_visible || fail "Alt+Space did not show the palette"
+xdotool type --delay 20 "2+2"
+xdotool key Return
+wait_for 5 palette_hidden || fail "Return did not hide the palette"
+wait_for 5 clipboard_is 4 || fail "the clipboard holds '$(xclip -o -selection clipboard 2>&1)', not 4"
+wait_for 5 test -s "$store/insights.json" || fail "insights.json was not written"
+
+xdotool key alt+space
+wait_for 5 palette_visible || fail "Alt+Space did not show the palette again"
+xdotool type --delay 20 "zephyr"
+xdotool key Return
+wait_for 10 test -e "$marker" || fail "Return did not launch the fixture application"
+wait_for 5 test -s "$store/stats.json" || fail "the launch was not recorded"
+
+# A second copy asks the first to quit and takes the shortcut over.
+start_orvik 2
+second=${pids[-1]}
+wait_for 5 gone "$first" || fail "the first copy did not quit"
+alive "$second" || fail "the second copy did not keep running"
+wait_for 10 "$orvik" toggle || fail "the second copy never answered orvik toggle"
+wait_for 5 palette_visible || fail "the second copy did not show the palette"
+"$orvik" toggle
+wait_for 5 palette_hidden || fail "the second copy did not hide the palette"
+xdotool key alt+space
+wait_for 5 palette_visible || fail "the second copy did not take the shortcut"
+xdotool key Escape
+wait_for 5 palette_hidden || fail "Escape on an empty query did not hide the palette"
+echo "launcher end-to-end: ok"

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <memory>
+
+#include "linux/LinuxRuntime.h"
+#include "stores/JsonStore.h"
+#include "support/PrivateDesktop.h"
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+using Desktop = testing::PrivateDesktop;
+Desktop* desktop = nullptr;
+
+// The runtime as `orvik query` builds it, over the private desktop.
+class LinuxRuntimeTest : public ::testing::Test {
+ protected:
+  LinuxRuntimeTest() {
+    desktop->root.write(
+        "data/Orvik/quicklinks.json",
+        R"([{"alias": "ot", "name": "Orvik test", "url": "orviktest:find?q={query}"}])");
+    runtime = std::make_unique<LinuxRuntime>(LinuxRuntime::Options{
+        .watchAppFolders = false, .warmIcons = false, .downloadRates = false});
+    runtime->start();
+  }
+
+  // The first row for `text`, of the kind wanted.
+  std::optional<PaletteItem> firstRow(const std::string& text, PaletteItem::Kind kind) {
+    runtime->model().setQuery(text);
+    for (const auto& row : runtime->model().results())
+      if (row.kind() == kind) return row;
+    return std::nullopt;
+  }
+
+  std::unique_ptr<LinuxRuntime> runtime;
+};
+
+TEST_F(LinuxRuntimeTest, StoresAndSettingsLiveInTheXDGFolders) {
+  EXPECT_EQ(runtime->store().supportFolder(), desktop->root / "data/Orvik");
+  EXPECT_TRUE(fs::exists(desktop->root / "data/Orvik/stats.json")) << "the first start seeds";
+  runtime->defaults().setString("frecencyWeight", "0.25");
+  EXPECT_TRUE(fs::exists(desktop->root / "config/Orvik/Orvik.conf"));
+  EXPECT_FALSE(runtime->hasGraphicalSession());
+  EXPECT_EQ(runtime->icons(), nullptr);
+  EXPECT_EQ(runtime->ratesFetcher(), nullptr);
+}
+
+TEST_F(LinuxRuntimeTest, PerformingAnAppRowRunsItsProgramWithoutAShell) {
+  auto row = firstRow("recorder", PaletteItem::Kind::app);
+  ASSERT_TRUE(row.has_value());
+  runtime->model().perform(*row);
+
+  auto args = Desktop::recorded(desktop->launched);
+  ASSERT_TRUE(args.has_value()) << "the program did not run";
+  EXPECT_EQ(*args, (std::vector<std::string>{"$(touch " + desktop->pwned.string() + "); echo"}));
+  EXPECT_FALSE(fs::exists(desktop->pwned)) << "an argument was run by a shell";
+  EXPECT_EQ(runtime->model().ranker().usage.at("recorder.desktop").count, 1);
+}
+
+TEST_F(LinuxRuntimeTest, PerformingAQuicklinkOpensItsAddressWithTheRegisteredHandler) {
+  auto row = firstRow("ot a&b", PaletteItem::Kind::quicklink);
+  ASSERT_TRUE(row.has_value());
+  runtime->model().perform(*row);
+
+  auto args = Desktop::recorded(desktop->opened);
+  ASSERT_TRUE(args.has_value()) << "nothing opened the address";
+  EXPECT_EQ(*args, (std::vector<std::string>{"orviktest:find?q=a%26b"}));
+}
+
+TEST(RuntimeEnvironmentTest, NumbersFollowTheFirstLocaleSet) {
+  struct Case {
+    std::string lcAll, lcNumeric, lang, expected;
+  };
+  const Case cases[] = {
+      {"", "", "", "en_US"},
+      {"", "", "de_DE.UTF-8", "de_DE.UTF-8"},
+      {"", "nl_NL.UTF-8", "de_DE.UTF-8", "nl_NL.UTF-8"},
+      {"fr_FR.UTF-8", "nl_NL.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"},
+      {"C", "", "de_DE.UTF-8", "en_US"},
+      {"", "C.UTF-8", "", "en_US"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(numberLocaleFrom(c.lcAll, c.lcNumeric, c.lang), c.expected) << c.lcAll << c.lang;
+}
+
+}  // namespace
+}  // namespace orvik
+
+int main(int argc, char** argv) {
+  auto desktop = std::make_unique<orvik::Desktop>();
+  orvik::desktop = desktop.get();
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "palette/ModelHarness.h"
+#include "stores/SpecialFolders.h"
+
+namespace orvik {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::installedApp;
+using testing::ModelHarness;
+
+const AppEntry kFirefox = installedApp("Firefox", "firefox.desktop");
+const AppEntry kFiles = installedApp("Files", "org.gnome.Nautilus.desktop");
+const Quicklink kSearch{"gh", "GitHub search", "https://github.com/search?q={query}"};
+
+class AppModelActivationTest : public ::testing::Test {
+ protected:
+  AppModelActivationTest() {
+    h.installed = {kFiles, kFirefox};
+    h.startModel();
+    h.queue.advance(100ms);
+    h.log.clear();
+    // What was saved when each effect happened.
+    h.effects.before = [this] {
+      savedAtEffect.push_back(h.decode<Insights>(kInsightsFile).value_or(Insights()));
+      statsAtEffect.push_back(h.decode<Ranker>(kStatsFile).value_or(Ranker()));
+    };
+  }
+
+  std::vector<testing::LogEntry> appLines() const {
+    std::vector<testing::LogEntry> out;
+    for (const auto& entry : h.log.entries())
+      if (entry.category != LogCategory::index) out.push_back(entry);
+    return out;
+  }
+
+  std::int64_t launches(const std::string& rankKey) const {
+    auto found = h.model->ranker().usage.find(rankKey);
+    return found == h.model->ranker().usage.end() ? 0 : found->second.count;
+  }
+
+  ModelHarness h;
+  std::vector<Insights> savedAtEffect;
+  std::vector<Ranker> statsAtEffect;
+};
+
+TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
+  using testing::LogEntry;
+  struct Case {
+    PaletteItem item;
+    std::vector<std::string> effects;
+    std::vector<LogEntry> logged;
+    std::optional<std::string> rankKey;
+    std::string label;
+  };
+  const Case cases[] = {
+      {{kFirefox},
+       {"launch /apps/firefox.desktop"},
+       {{LogCategory::app, LogLevel::info, "Launching Firefox"}},
+       "firefox.desktop",
+       "Firefox"},
+      {{SpecialFolder::downloads},
+       {"open " + folderURL(SpecialFolder::downloads)},
+       {{LogCategory::app, LogLevel::info, "Opening " + localizedName(SpecialFolder::downloads)}},
+       "folder:downloads",
+       localizedName(SpecialFolder::downloads)},
+      {{QuicklinkHit{kSearch, "a&b c"}},
+       {"open https://github.com/search?q=a%26b%20c"},
+       {{LogCategory::app, LogLevel::info, "Opening GitHub search"}},
+       "gh|https://github.com/search?q={query}",
+       "GitHub search"},
+      {{WindowAction::center}, {"window center"}, {}, std::nullopt, "Center Window"},
+      {{Calculation{"1,234.5", "1234.5"}},
+       {"copy 1234.5"},
+       {{LogCategory::app, LogLevel::info, "Copied 1234.5"}},
+       std::nullopt,
+       "Calculations"},
+  };
+  for (const auto& c : cases) {
+    const std::string id = c.item.id();
+    h.effects.list.clear();
+    savedAtEffect.clear();
+    statsAtEffect.clear();
+    h.log.clear();
+    const Ranker before = h.model->ranker();
+
+    h.model->perform(c.item);
+    h.queue.runUntilIdle();
+
+    EXPECT_EQ(h.effects.list, c.effects) << id;
+    EXPECT_EQ(appLines(), c.logged) << id;
+    EXPECT_EQ(h.model->insights().activations.at(id), 1) << id;
+    EXPECT_EQ(h.model->insights().labels.at(id), c.label) << id;
+    ASSERT_EQ(savedAtEffect.size(), 1u);
+    EXPECT_EQ(savedAtEffect[0].activations, h.model->insights().activations)
+        << id << ": counters saved first";
+    if (c.rankKey) {
+      EXPECT_EQ(launches(*c.rankKey), 1) << id;
+      EXPECT_EQ(statsAtEffect[0].usage.count(*c.rankKey), 1u)
+          << id << ": launch saved before acting";
+    } else {
+      EXPECT_EQ(h.model->ranker(), before) << id << ": never boosted, never recorded";
+    }
+  }
+  EXPECT_EQ(h.decode<Insights>(kInsightsFile)->activations, h.model->insights().activations);
+  EXPECT_EQ(h.pasteboard.contents, "1234.5");
+}
+
+TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
+  h.workspace.failures[kFirefox.url] = "The program was not found";
+  h.model->perform({kFirefox});
+  EXPECT_EQ(appLines().size(), 1u) << "the failure arrives later, from the launch's completion";
+  h.queue.runUntilIdle();
+  EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::error,
+                             "Could not launch Firefox: The program was not found"));
+  EXPECT_EQ(launches("firefox.desktop"), 1);
+
+  h.workspace.opens = false;
+  h.model->perform({QuicklinkHit{kSearch, "x"}});
+  h.model->perform({QuicklinkHit{kSearch, "y"}});
+  EXPECT_TRUE(
+      h.log.contains(LogCategory::app, LogLevel::error,
+                     "Nothing opened https://github.com/search?q=x for quicklink GitHub search"));
+  EXPECT_EQ(launches("gh|https://github.com/search?q={query}"), 2);
+  EXPECT_EQ(h.model->insights().activations.at("link:gh|https://github.com/search?q={query}"), 2)
+      << "different texts after the alias are one quicklink";
+}
+
+TEST_F(AppModelActivationTest, AQuicklinkWithoutAUsableURLOpensNothingAndRecordsNoLaunch) {
+  const Quicklink broken{"bad", "Broken link", ""};
+  const Ranker before = h.model->ranker();
+  h.model->perform({QuicklinkHit{broken, ""}});
+
+  EXPECT_TRUE(h.effects.list.empty());
+  EXPECT_EQ(appLines(),
+            (std::vector<testing::LogEntry>{
+                {LogCategory::app, LogLevel::error, "Quicklink Broken link has no usable URL"}}));
+  EXPECT_EQ(h.model->ranker(), before);
+  EXPECT_EQ(h.model->insights().activations.at(PaletteItem{QuicklinkHit{broken, ""}}.id()), 1);
+}
+
+TEST_F(AppModelActivationTest,
+       TheAppearanceSwitchRunsOnAWorkerAndItsFailureIsLoggedOnTheMainQueue) {
+  h.model->perform({Appearance::Target::dark});
+  EXPECT_EQ(h.appearance.toggles(), 0) << "nothing is switched on the main thread";
+  h.background.runAll();
+  EXPECT_EQ(h.appearance.toggles(), 1);
+  EXPECT_TRUE(h.appearance.isDark());
+  h.queue.runUntilIdle();
+  EXPECT_TRUE(appLines().empty()) << "success is not logged";
+
+  h.appearance.failTogglesWith("no writable color-scheme setting");
+  h.model->perform({Appearance::Target::light});
+  h.background.runAll();
+  EXPECT_TRUE(appLines().empty());
+  h.queue.runUntilIdle();
+  EXPECT_EQ(appLines(), (std::vector<testing::LogEntry>{
+                            {LogCategory::app, LogLevel::error,
+                             "Could not switch appearance: no writable color-scheme setting"}}));
+}
+
+TEST_F(AppModelActivationTest, NudgingMovesTheRowForThatTextAndUpThenDownUndoesIt) {
+  AppModel& model = *h.model;
+  model.setQuery("  Fi ");
+  ASSERT_GE(model.results().size(), 2u);
+  model.moveSelection(1);
+  const auto second = *model.selectedItem();
+
+  model.nudgeSelection(1);
+  EXPECT_EQ(model.results().front(), second);
+  EXPECT_EQ(model.selection(), 0) << "the highlight follows the row";
+  EXPECT_EQ(pickOffset(model.picks(), "fi", second.id()), 1);
+  EXPECT_EQ(h.decode<QueryPicks>(kPicksFile), model.picks());
+  EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::info,
+                             "Nudged " + second.id() + " by 1 for \u201cfi\u201d"));
+
+  model.nudgeSelection(-1);
+  EXPECT_TRUE(model.picks().picks.empty());
+  EXPECT_EQ(h.decode<QueryPicks>(kPicksFile), QueryPicks());
+  EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::info,
+                             "Nudged " + second.id() + " by -1 for \u201cfi\u201d"));
+}
+
+TEST_F(AppModelActivationTest, NudgingWithoutTextOrRowsChangesNothing) {
+  for (const std::string text : {"", " \t", "zzzzqqq"}) {
+    h.model->setQuery(text);
+    h.model->nudgeSelection(1);
+  }
+  EXPECT_TRUE(h.model->picks().picks.empty());
+  EXPECT_FALSE(h.hasFile(kPicksFile));
+  EXPECT_TRUE(appLines().empty());
+}
+
+}  // namespace
+}  // namespace orvik
