@@ -5,13 +5,7 @@
 #include "app/QueryCommand.h"
 #include "linux/QueryRunner.h"
 #include "linux/ToggleChannel.h"
-
-// The launcher itself lives in the window layer; until that layer provides its entry point,
-// plain `orvik` only explains the commands.
-#if __has_include("ui/Launcher.h")
 #include "ui/Launcher.h"
-#define ORVIK_HAS_LAUNCHER 1
-#endif
 
 namespace {
 
@@ -27,14 +21,9 @@ int badUsage(const std::string& reason) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 
-  if (args.empty()) {
-#ifdef ORVIK_HAS_LAUNCHER
-    // The one place the launcher starts.
+  // The one place the launcher starts.
+  if (args.empty() || (args.size() == 1 && args.front() == "--verbose")) {
     return orvik::runLauncher(argc, argv);
-#else
-    std::fputs(orvik::usageText().c_str(), stdout);
-    return 0;
-#endif
   }
 
   const std::string& command = args.front();

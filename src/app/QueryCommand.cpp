@@ -77,10 +77,10 @@ std::string jsonQueryOutput(const std::string& query, bool emptyState,
 }
 
 std::string usageText() {
-  return "Usage: orvik [COMMAND]\n"
+  return "Usage: orvik [--verbose | COMMAND]\n"
          "\n"
-         "Orvik is a keyboard launcher. Without a command it starts the launcher: the palette,\n"
-         "its global shortcut and the tray icon.\n"
+         "Orvik is a keyboard launcher. Without a command it starts the launcher: the palette\n"
+         "and its global shortcut (--verbose also writes the log to stderr).\n"
          "\n"
          "Commands:\n"
          "  toggle                      show or hide the running launcher's palette\n"
