@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calculator/CurrencyRates.h"
+#include "calculator/TextCase.h"
 #include "platform/Clock.h"
 
 namespace orvik {
@@ -19,9 +20,5 @@ inline constexpr std::string_view kRatesFeedPath = "/stats/eurofxref/eurofxref-d
 // whose rate is not a number removes its code. A table left with fewer than two entries gives
 // nothing. Pure; any thread.
 std::optional<CurrencyRates> parseRatesFeed(std::string_view body, WallTime now);
-
-// Whether `bytes` is well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF).
-bool isUtf8(std::string_view bytes);
 
 }  // namespace orvik

@@ -18,4 +18,8 @@ std::string_view trimmedHorizontalSpace(std::string_view utf8);
 
 bool isAscii(std::string_view text);
 
+// Whether `bytes` is well-formed UTF-8 (NUL included; no overlong forms, surrogates or code
+// points past U+10FFFF).
+bool isUtf8(std::string_view bytes);
+
 }  // namespace orvik

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "calculator/TextCase.h"
+
 namespace orvik {
 namespace {
 
@@ -30,37 +32,9 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   });
 }
 
-// Well-formed UTF-8: no overlong forms, surrogates, values past U+10FFFF or NUL.
-bool isUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    unsigned char c = *p;
-    if (c >= 0x01 && c < 0x80) {
-      ++p;
-      continue;
-    }
-    int length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (c >= 0xc2 && c <= 0xdf) {
-      length = 2, value = c & 0x1f, minimum = 0x80;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      length = 3, value = c & 0x0f, minimum = 0x800;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      length = 4, value = c & 0x07, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (end - p < length) return false;
-    for (int i = 1; i < length; ++i) {
-      if ((p[i] & 0xc0) != 0x80) return false;
-      value = (value << 6) | (p[i] & 0x3f);
-    }
-    if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
-    p += length;
-  }
-  return true;
+// Well-formed UTF-8 without NUL, as desktop files must be.
+bool isTextUtf8(std::string_view text) {
+  return text.find('\0') == std::string_view::npos && isUtf8(text);
 }
 
 // Whether the character at `at` may be part of a locale name: a letter or digit in any script,
@@ -74,7 +48,7 @@ bool isLocaleCharacter(std::string_view key, std::size_t at) {
          (static_cast<unsigned char>(key[at + length]) & 0xc0) == 0x80)
     ++length;
   std::string_view character = key.substr(at, length);
-  if (!isUtf8(character)) return false;
+  if (!isTextUtf8(character)) return false;
   UChar32 codePoint = 0;
   int32_t offset = 0;
   U8_NEXT(reinterpret_cast<const uint8_t*>(character.data()), offset,
@@ -222,7 +196,7 @@ const std::string_view* DesktopEntryFile::find(std::string_view key) const {
 
 std::optional<std::string> DesktopEntryFile::string(std::string_view key) const {
   const std::string_view* raw = find(key);
-  if (!raw || !isUtf8(*raw)) return std::nullopt;
+  if (!raw || !isTextUtf8(*raw)) return std::nullopt;
   std::string text;
   if (!unescape(*raw, text, nullptr)) return std::nullopt;
   return text;
@@ -253,7 +227,7 @@ bool DesktopEntryFile::boolean(std::string_view key) const {
 std::vector<std::string> DesktopEntryFile::stringList(std::string_view key) const {
   std::vector<std::string> items;
   const std::string_view* raw = find(key);
-  if (!raw || !isUtf8(*raw)) return items;
+  if (!raw || !isTextUtf8(*raw)) return items;
   std::string text;
   if (!unescape(*raw, text, &items)) items.clear();
   return items;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "calculator/TextCase.h"
 #include "stores/JsonStore.h"
 #include "stores/StoreDate.h"
 
@@ -87,39 +88,6 @@ auto decodeWith(const json& value, std::string& error, Decode decode)
     error = e.what();
   }
   return std::nullopt;
-}
-
-// Well-formed UTF-8 (NUL included): no overlong forms, surrogates or values past U+10FFFF.
-bool isUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (c >= 0xc2 && c <= 0xdf) {
-      length = 2, value = c & 0x1f, minimum = 0x80;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      length = 3, value = c & 0x0f, minimum = 0x800;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      length = 4, value = c & 0x07, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (end - p < length) return false;
-    for (int i = 1; i < length; ++i) {
-      if ((p[i] & 0xc0) != 0x80) return false;
-      value = (value << 6) | (p[i] & 0x3f);
-    }
-    if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
-    p += length;
-  }
-  return true;
 }
 
 // Writes the stored text's layout: members on their own lines, two spaces per level, empty
