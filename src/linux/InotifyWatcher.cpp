@@ -73,20 +73,27 @@ class InotifyWatcher : public FileWatcher {
 
   void arm(Root& root) {
     std::error_code error;
-    if (fs::is_directory(root.path, error)) {
-      root.present = true;
-      addTree(root.path);
-      return;
-    }
-    root.present = false;
-    for (fs::path parent = fs::path(root.path).parent_path(); !parent.empty();
-         parent = parent.parent_path()) {
-      if (fs::is_directory(parent, error)) {
-        int wd = inotify_add_watch(inotify_, parent.c_str(), kParentMask);
-        if (wd >= 0 && !nodes_.contains(wd)) nodes_[wd] = {parent.string(), false};
+    while (true) {
+      if (fs::is_directory(root.path, error)) {
+        root.present = true;
+        addTree(root.path);
         return;
       }
-      if (parent == parent.root_path()) return;
+      root.present = false;
+      // `below` is the next folder on the way down to the root, the one whose creation the
+      // parent's watch reports.
+      fs::path below = root.path;
+      fs::path parent = below.parent_path();
+      for (; !parent.empty(); below = parent, parent = parent.parent_path()) {
+        if (fs::is_directory(parent, error)) break;
+        if (parent == parent.root_path()) return;
+      }
+      if (parent.empty()) return;
+      int wd = inotify_add_watch(inotify_, parent.c_str(), kParentMask);
+      if (wd >= 0 && !nodes_.contains(wd)) nodes_[wd] = {parent.string(), false};
+      // A folder made between the look and the watch (`mkdir -p` does this) sends its event to
+      // nobody: look again from there instead of waiting for an event that never comes.
+      if (!fs::is_directory(below, error)) return;
     }
   }
 
