@@ -11,7 +11,7 @@
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeScreens.h"
-#include "support/InlineBackground.h"
+#include "support/ManualBackground.h"
 #include "support/ManualQueue.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingDesktop.h"
