@@ -7,7 +7,7 @@
 
 #include "stores/JsonStore.h"
 #include "stores/ShellUsageSeeds.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 #include "stores/StoreDate.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "linux/UnavailableWindowSystem.h"
 #include "stores/JsonStore.h"
 #include "stores/ShellUsageSeeds.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "palette/QueryText.h"
 #include "stores/QuicklinkURL.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

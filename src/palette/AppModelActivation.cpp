@@ -3,7 +3,7 @@
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
 #include "stores/QuicklinkURL.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 namespace orvik {
 

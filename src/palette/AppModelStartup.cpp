@@ -8,7 +8,7 @@
 #include "stores/InsightsStore.h"
 #include "stores/LaunchHistory.h"
 #include "stores/Quicklinks.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "palette/HashCombine.h"
 #include "stores/QuicklinkURL.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "palette/ModelHarness.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

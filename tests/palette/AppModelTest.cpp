@@ -8,7 +8,7 @@
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
 #include "palette/TitleOrder.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeScreens.h"

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "palette/PaletteItem.h"
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "stores/SpecialFolders.h"
+#include "stores/FolderTables.h"
 
 #include <gtest/gtest.h>
 
