@@ -141,6 +141,9 @@ std::optional<nlohmann::json> parseStoreText(std::string_view text, std::string&
     return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {
     error = "The data is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+  } catch (const nlohmann::json::exception& e) {
+    // Valid JSON the parser still refuses, such as a number too large for a double.
+    error = std::string("The data cannot be read: ") + e.what();
   }
   return std::nullopt;
 }

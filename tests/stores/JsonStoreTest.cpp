@@ -58,6 +58,8 @@ TEST_F(JsonStoreTest, UnreadableFilesAreLoggedAndSetAsideOnlyWhenLoaded) {
       {"invalid utf-8", "{\"usage\": {\"caf\xe9\": {}}}"},
       {"5 MB nesting", deep},
       {"5 MB garbage", bigGarbage},
+      {"number beyond a double", R"({"usage": {"a": {"count": 1e400, "lastUsed": "x"}}})"},
+      {"negative number beyond a double", R"({"usage": {"a": {"count": -1e400}}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

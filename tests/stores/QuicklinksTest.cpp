@@ -45,6 +45,18 @@ TEST_F(QuicklinksTest, AnUnreadableFileStaysExactlyAsItIs) {
       logged(LogLevel::error, "Could not read quicklinks.json: Member \"[0].name\" is missing"));
 }
 
+TEST_F(QuicklinksTest, NumbersBeyondADoubleLeaveQuicklinksAndRatesInPlace) {
+  const std::string quicklinks = R"([{"alias": "gh", "name": 1e400, "url": "x"}])";
+  const std::string rates = R"({"fetched": "2026-01-01T00:00:00Z", "perEuro": {"USD": 1e999}})";
+  write("quicklinks.json", quicklinks);
+  write("rates.json", rates);
+  EXPECT_FALSE(loadQuicklinks(store));
+  EXPECT_FALSE(store.readStore<CurrencyRates>("rates.json"));
+  EXPECT_EQ(TempDir::read(file("quicklinks.json")), quicklinks);
+  EXPECT_EQ(TempDir::read(file("rates.json")), rates);
+  EXPECT_EQ(folderContents(), (std::vector<std::string>{"quicklinks.json", "rates.json"}));
+}
+
 TEST_F(QuicklinksTest, ExamplesAreUsedEvenWhenTheyCannotBeWritten) {
   dir.write("Orvik", "a file, not a folder");
   EXPECT_EQ(loadQuicklinks(store), exampleQuicklinks());
