@@ -14,6 +14,7 @@ class UnavailableWindowSystem : public WindowSystem {
     log_.error(LogCategory::window, "%{public}s is not available on this desktop yet",
                {title(action)});
   }
+  bool supportsWindowCommands() const override { return false; }
 
  private:
   Log& log_;

@@ -12,6 +12,9 @@ class WindowSystem {
   // Performs `action` on the focused window. Reports its own failures in the log; a desktop that
   // cannot do it says so there too.
   virtual void performWindowAction(WindowAction action) = 0;
+  // Whether this desktop lets Orvik move other applications' windows at all. Where it does not,
+  // the window commands are not offered.
+  virtual bool supportsWindowCommands() const = 0;
 };
 
 }  // namespace orvik

@@ -75,6 +75,8 @@ class RecordingWindows : public WindowSystem {
   void performWindowAction(WindowAction action) override {
     effects_.add("window " + std::string(rawValue(action)));
   }
+  bool supportsWindowCommands() const override { return supported; }
+  bool supported = true;
 
  private:
   Effects& effects_;
