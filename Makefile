@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench asan fuzz format install clean
+.PHONY: all deps configure build run test bench asan fuzz format format-check install clean
 
 all: build
 
@@ -41,6 +41,10 @@ install: build
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+# Fails, naming each place, when a source file differs from what `make format` would write.
+format-check:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
 	@rm -rf build

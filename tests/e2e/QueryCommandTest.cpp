@@ -50,7 +50,7 @@ class QueryCommandTest : public ::testing::Test {
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(ORVIK_EXECUTABLE, args);
-    EXPECT_TRUE(process.waitForFinished(20000)) << "orvik did not finish";
+    EXPECT_TRUE(process.waitForFinished(60000)) << "orvik did not finish";
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};

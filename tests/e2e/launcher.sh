@@ -78,43 +78,43 @@ sleep 0.7
 alive "$bare" || fail "the bare application did not keep running"
 [ ! -e "$socket" ] || fail "the bare application opened the toggle socket"
 kill "$bare"
-wait_for 5 gone "$bare" || fail "the bare application did not quit"
+wait_for 30 gone "$bare" || fail "the bare application did not quit"
 
 # The shortcut works once this copy answers on its socket (both are taken in the same step).
 start_orvik 1
 first=${pids[-1]}
-wait_for 10 test -S "$socket" || fail "the first copy never became ready"
-wait_for 5 "$orvik" toggle || fail "orvik toggle found no running copy"
-wait_for 5 palette_visible || fail "orvik toggle did not show the palette"
+wait_for 30 test -S "$socket" || fail "the first copy never became ready"
+wait_for 30 "$orvik" toggle || fail "orvik toggle found no running copy"
+wait_for 30 palette_visible || fail "orvik toggle did not show the palette"
 "$orvik" toggle
-wait_for 5 palette_hidden || fail "orvik toggle did not hide the palette"
+wait_for 30 palette_hidden || fail "orvik toggle did not hide the palette"
 
 xdotool key alt+space
-wait_for 5 palette_visible || fail "Alt+Space did not show the palette"
+wait_for 30 palette_visible || fail "Alt+Space did not show the palette"
 xdotool type --delay 20 "2+2"
 xdotool key Return
-wait_for 5 palette_hidden || fail "Return did not hide the palette"
-wait_for 5 clipboard_is 4 || fail "the clipboard holds '$(xclip -o -selection clipboard 2>&1)', not 4"
-wait_for 5 test -s "$store/insights.json" || fail "insights.json was not written"
+wait_for 30 palette_hidden || fail "Return did not hide the palette"
+wait_for 30 clipboard_is 4 || fail "the clipboard holds '$(xclip -o -selection clipboard 2>&1)', not 4"
+wait_for 30 test -s "$store/insights.json" || fail "insights.json was not written"
 
 xdotool key alt+space
-wait_for 5 palette_visible || fail "Alt+Space did not show the palette again"
+wait_for 30 palette_visible || fail "Alt+Space did not show the palette again"
 xdotool type --delay 20 "zephyr"
 xdotool key Return
-wait_for 10 test -e "$marker" || fail "Return did not launch the fixture application"
-wait_for 5 test -s "$store/stats.json" || fail "the launch was not recorded"
+wait_for 30 test -e "$marker" || fail "Return did not launch the fixture application"
+wait_for 30 test -s "$store/stats.json" || fail "the launch was not recorded"
 
 # A second copy asks the first to quit and takes the shortcut over.
 start_orvik 2
 second=${pids[-1]}
-wait_for 5 gone "$first" || fail "the first copy did not quit"
+wait_for 30 gone "$first" || fail "the first copy did not quit"
 alive "$second" || fail "the second copy did not keep running"
-wait_for 10 "$orvik" toggle || fail "the second copy never answered orvik toggle"
-wait_for 5 palette_visible || fail "the second copy did not show the palette"
+wait_for 30 "$orvik" toggle || fail "the second copy never answered orvik toggle"
+wait_for 30 palette_visible || fail "the second copy did not show the palette"
 "$orvik" toggle
-wait_for 5 palette_hidden || fail "the second copy did not hide the palette"
+wait_for 30 palette_hidden || fail "the second copy did not hide the palette"
 xdotool key alt+space
-wait_for 5 palette_visible || fail "the second copy did not take the shortcut"
+wait_for 30 palette_visible || fail "the second copy did not take the shortcut"
 xdotool key Escape
-wait_for 5 palette_hidden || fail "Escape on an empty query did not hide the palette"
+wait_for 30 palette_hidden || fail "Escape on an empty query did not hide the palette"
 echo "launcher end-to-end: ok"

@@ -76,7 +76,9 @@ TEST(BundleInfoTest, DamagedBinaryListsAgreeWithTheFullParser) {
       damaged[at] = static_cast<char>(damaged[at] ^ flip);
       SCOPED_TRACE(::testing::Message() << "byte " << at << " ^ " << int(flip));
       auto quick = BundleInfo::readSimpleBinary(damaged);
-      if (quick) EXPECT_EQ(quick, BundleInfo::readFully(damaged));
+      if (quick) {
+        EXPECT_EQ(quick, BundleInfo::readFully(damaged));
+      }
     }
   }
 }
@@ -116,7 +118,9 @@ TEST(BundleInfoTest, DeclinesWhatItDoesNotHandleAndAgreesWhereItAnswers) {
     SCOPED_TRACE(c.label);
     auto quick = BundleInfo::readSimpleXml(c.text);
     EXPECT_EQ(quick.has_value(), c.quick);
-    if (quick) EXPECT_EQ(quick, BundleInfo::readFully(c.text));
+    if (quick) {
+      EXPECT_EQ(quick, BundleInfo::readFully(c.text));
+    }
     EXPECT_EQ(BundleInfo::read(c.text), BundleInfo::readFully(c.text));
   }
 }

@@ -64,7 +64,12 @@ TEST(NoColorScheme, ReadsLightAndReportsThatItCannotSwitch) {
 }  // namespace orvik
 
 int main(int argc, char** argv) {
-  std::string mode = argc > 1 && argv[1][0] != '-' ? argv[1] : "gnome";
+  // The desktop to stand in for: ORVIK_TEST_APPEARANCE, or a first argument, or GNOME.
+  std::string mode = "gnome";
+  if (const char* chosen = std::getenv("ORVIK_TEST_APPEARANCE"))
+    mode = chosen;
+  else if (argc > 1 && argv[1][0] != '-')
+    mode = argv[1];
   orvik::testing::TempDir home;
   orvik::home = &home;
   std::filesystem::create_directories(home.path() / "data");

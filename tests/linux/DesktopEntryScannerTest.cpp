@@ -201,7 +201,8 @@ TEST(DesktopEntryFileTest, AgreesWithTheDesktopsKeyFileReader) {
       "[Desktop Entry]\nName[sr@\xd0\x9b]=letter\nName=Base\n",
       "[Desktop Entry]\nName=Bad \xc3\x28 UTF-8\nName[de]=Gut\nName[fr]=\xff\n",
       "[Desktop Entry]\nName=Base\nName[de]=Deutsch\nName[de_DE]=Deutschland\n"
-      "Name[de_DE@euro]=Euro\nName[fr]=Fran\xc3\xa7ais\n",
+      "Name[de_DE@euro]=Euro\nName[fr]=Fran\xc3\xa7"
+      "ais\n",
       "[Desktop Entry]\nName=Empty translation\nName[de]=\n",
       "Name=Before any group\n[Desktop Entry]\n",
       "[Desktop Entry\nName=X\n",

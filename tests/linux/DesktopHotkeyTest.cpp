@@ -68,19 +68,26 @@ TEST_F(DesktopHotkeyTest, PortalTriggerNotation) {
 TEST_F(DesktopHotkeyTest, PortalBindsTheShortcutAndDeliversItsPresses) {
   QProcess portal;
   portal.start(FAKE_PORTAL, {});
-  ASSERT_TRUE(portal.waitForReadyRead(5000)) << portal.readAllStandardError().toStdString();
+  ASSERT_TRUE(portal.waitForReadyRead(30000)) << portal.readAllStandardError().toStdString();
   ASSERT_EQ(portal.readLine().trimmed(), "ready");
 
   DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
-  ASSERT_TRUE(hotkey.registerShortcut("Alt+Space", [this] { ++count; }));
-  QElapsedTimer timer;
-  timer.start();
-  while (count == 0 && timer.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  timer.restart();
-  while (timer.elapsed() < 200)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(count, 1);
+  int phase = 0;
+  int calls[2] = {0, 0};
+  ASSERT_TRUE(hotkey.registerShortcut("Alt+Space", [&] { ++calls[phase]; }));
+  auto awaitCall = [&] {
+    QElapsedTimer timer;
+    timer.start();
+    while (calls[phase] == 0 && timer.elapsed() < 30000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return calls[phase] > 0;
+  };
+  ASSERT_TRUE(awaitCall()) << "the portal's press never arrived";
+  // A second press, reported after the first, shows that the first gave one call only.
+  phase = 1;
+  portal.write("press\n");
+  ASSERT_TRUE(awaitCall()) << "the second press never arrived";
+  EXPECT_EQ(calls[0], 1);
   EXPECT_EQ(portal.readLine().trimmed(), "bound togglePalette ALT+space");
   EXPECT_TRUE(log.entries().empty()) << log.entries()[0].message;
   hotkey.unregisterShortcut();

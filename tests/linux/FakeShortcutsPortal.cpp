@@ -1,14 +1,17 @@
 // A stand-in for the desktop's shortcuts portal on a private session bus. It accepts a session
 // and a binding, prints each bound shortcut as "bound <id> <preferred trigger>", and then
 // reports one press of every bound shortcut, as the desktop would when the user presses it.
+// Each line "press" on its standard input reports one more press of each.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -52,16 +55,22 @@ class Portal : public QDBusVirtualObject {
       shortcuts.endArray();
       QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(3));
       respond(bus, message, options.value("handle_token").toString(), {});
-      for (const QString& id : ids) {
-        auto activated = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
-        activated << QVariant::fromValue(QDBusObjectPath(session_)) << id << qulonglong(0)
-                  << QVariantMap();
-        bus.send(activated);
-      }
+      ids_ = ids;
+      press(bus);
       return true;
     }
     bus.send(message.createErrorReply(QDBusError::UnknownMethod, member));
     return true;
+  }
+
+  // Reports a press of every bound shortcut.
+  void press(QDBusConnection bus) const {
+    for (const QString& id : ids_) {
+      auto activated = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
+      activated << QVariant::fromValue(QDBusObjectPath(session_)) << id << qulonglong(0)
+                << QVariantMap();
+      bus.send(activated);
+    }
   }
 
  private:
@@ -77,6 +86,7 @@ class Portal : public QDBusVirtualObject {
   }
 
   QString session_;
+  QStringList ids_;
 };
 
 }  // namespace
@@ -90,6 +100,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fake portal: could not take the portal's name\n");
     return 1;
   }
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) {
+      input.setEnabled(false);
+      return;
+    }
+    if (QByteArray(line).trimmed() == "press") portal.press(bus);
+  });
   std::printf("ready\n");
   std::fflush(stdout);
   return app.exec();

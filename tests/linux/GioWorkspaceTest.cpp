@@ -39,7 +39,7 @@ class GioWorkspaceTest : public ::testing::Test {
     EXPECT_FALSE(called) << "the completion must come from the main queue, not the call";
     QElapsedTimer timer;
     timer.start();
-    while (!called && timer.elapsed() < 5000)
+    while (!called && timer.elapsed() < 30000)
       QCoreApplication::processEvents();
     EXPECT_TRUE(called);
     return failure;

@@ -17,40 +17,62 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kLatency = 200ms;
-// Long enough for any batch of a test to have been delivered on a busy machine.
-constexpr auto kSettle = 1500ms;
+// Only a watcher that never calls waits this long.
+constexpr auto kDeadline = 30s;
 
-// Counts the watcher's calls, which arrive on its own thread.
+// Records the watcher's calls, which arrive on its own thread. The test splits its run into
+// steps; each call remembers the step that was current when it came, so a call is known to have
+// come after a change made once that step began.
 class Calls {
  public:
   std::function<void()> callback() {
     return [this] {
       std::lock_guard lock(mutex_);
-      times_.push_back(Clock::now());
+      calls_.push_back({step_, Clock::now()});
       changed_.notify_all();
     };
   }
-  // Waits until at least `n` calls arrived (or a generous timeout), then for stragglers.
-  int settle(int n = 1) {
+
+  // Begins a step: calls from now on belong to it.
+  void beginStep() {
+    std::lock_guard lock(mutex_);
+    ++step_;
+  }
+  // Waits for a call in the current step; false when none comes.
+  bool awaitCallInStep() {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, 10s, [&] { return static_cast<int>(times_.size()) >= n; });
-    lock.unlock();
-    std::this_thread::sleep_for(kSettle);
-    return count();
+    return changed_.wait_for(lock, kDeadline,
+                             [&] { return !calls_.empty() && calls_.back().step == step_; });
+  }
+  // Waits until at least `n` calls have come; false when they do not.
+  bool awaitCount(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kDeadline, [&] { return static_cast<int>(calls_.size()) >= n; });
+  }
+  // Calls that came before the current step began.
+  int countBeforeStep() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                          [&](const Call& call) { return call.step < step_; }));
   }
   int count() {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(times_.size());
+    return static_cast<int>(calls_.size());
   }
-  Clock::time_point last() {
+  Clock::time_point first() {
     std::lock_guard lock(mutex_);
-    return times_.back();
+    return calls_.front().at;
   }
 
  private:
+  struct Call {
+    int step;
+    Clock::time_point at;
+  };
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Clock::time_point> times_;
+  int step_ = 0;
+  std::vector<Call> calls_;
 };
 
 class InotifyWatcherTest : public ::testing::Test {
@@ -63,20 +85,40 @@ class InotifyWatcherTest : public ::testing::Test {
   }
   std::string path(const std::string& relative) const { return (dir / relative).string(); }
 
+  // Puts a file into `folder` in one step, as package managers install: written beside it and
+  // renamed in, a single change for the watcher.
+  void moveIn(const std::string& folder, const std::string& name) {
+    auto staged = dir.write("staging/" + name, "[Desktop Entry]\n");
+    fs::rename(staged, dir / folder / name);
+  }
+
+  // The number of calls that the changes so far gave. The watcher delivers in order, so once a
+  // later change in `folder` has been reported, everything before it has been too.
+  int callsSettledBy(const std::string& folder) {
+    calls.beginStep();
+    moveIn(folder, "marker" + std::to_string(++markers_));
+    EXPECT_TRUE(calls.awaitCallInStep()) << "the marker change was never reported";
+    return calls.countBeforeStep();
+  }
+
   TempDir dir;
   InotifyWatchService service;
   Calls calls;
+
+ private:
+  int markers_ = 0;
 };
 
-TEST_F(InotifyWatcherTest, AnInstalledEntryGivesOneCallAfterTheLatency) {
+TEST_F(InotifyWatcherTest, AnInstalledEntryGivesOneCallNoEarlierThanTheLatency) {
   fs::create_directories(dir / "applications");
   auto watcher = watch({path("applications")});
 
   auto installed = Clock::now();
-  dir.write("applications/editor.desktop", "[Desktop Entry]\nName=Editor\n");
+  moveIn("applications", "editor.desktop");
 
-  EXPECT_EQ(calls.settle(), 1);
-  EXPECT_GE(calls.last() - installed, kLatency - 20ms);
+  ASSERT_TRUE(calls.awaitCount(1));
+  EXPECT_GE(calls.first() - installed, kLatency);
+  EXPECT_EQ(callsSettledBy("applications"), 1);
 }
 
 TEST_F(InotifyWatcherTest, ChangesDeepInsideABundleAreSeen) {
@@ -87,69 +129,99 @@ TEST_F(InotifyWatcherTest, ChangesDeepInsideABundleAreSeen) {
       utime(path("Applications/Editor.app/Contents/Resources/en.lproj/strings").c_str(), nullptr),
       0);
 
-  EXPECT_EQ(calls.settle(), 1);
+  ASSERT_TRUE(calls.awaitCount(1));
+  EXPECT_EQ(callsSettledBy("Applications"), 1);
 }
 
-TEST_F(InotifyWatcherTest, ABurstOfChangesIsDeliveredInOneOrTwoCalls) {
+TEST_F(InotifyWatcherTest, ABurstOfChangesIsDeliveredOncePerLatency) {
+  constexpr auto kBurstLatency = 1000ms;
   fs::create_directories(dir / "applications");
-  auto watcher = watch({path("applications")}, 1000ms);
+  auto watcher = watch({path("applications")}, kBurstLatency);
 
+  auto started = Clock::now();
   for (int i = 0; i < 500; ++i)
     dir.write("applications/app" + std::to_string(i) + ".desktop", "[Desktop Entry]\n");
+  auto took = Clock::now() - started;
 
-  int count = calls.settle();
+  ASSERT_TRUE(calls.awaitCount(1));
+  int count = callsSettledBy("applications");
   RecordProperty("calls", count);
+  // Each call closes a batch at least one latency long; one more may open after the last write.
+  const int most = 2 + static_cast<int>(took / kBurstLatency);
   EXPECT_GE(count, 1);
-  EXPECT_LE(count, 2);
+  EXPECT_LE(count, most) << "the burst took "
+                         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                         << " ms";
 }
 
 TEST_F(InotifyWatcherTest, FoldersCreatedLaterAreWatchedToo) {
   fs::create_directories(dir / "Applications");
   auto watcher = watch({path("Applications")});
 
-  fs::create_directories(dir / "Applications/Vendor/Suite");
-  ASSERT_EQ(calls.settle(), 1);
+  // Each step's change is reported only if the folder made in the step before is watched.
+  calls.beginStep();
+  fs::create_directory(dir / "Applications/Vendor");
+  ASSERT_TRUE(calls.awaitCallInStep());
+  calls.beginStep();
+  fs::create_directory(dir / "Applications/Vendor/Suite");
+  ASSERT_TRUE(calls.awaitCallInStep());
+  calls.beginStep();
   dir.write("Applications/Vendor/Suite/Tool.app/Contents/Info.plist", "<plist/>");
-  ASSERT_EQ(calls.settle(2), 2);
+  ASSERT_TRUE(calls.awaitCallInStep());
+
   // A folder moved in from outside brings its whole tree.
   dir.write("outside/Moved/Inner/file", "x");
+  calls.beginStep();
   fs::rename(dir / "outside/Moved", dir / "Applications/Moved");
-  ASSERT_EQ(calls.settle(3), 3);
+  ASSERT_TRUE(calls.awaitCallInStep());
+  calls.beginStep();
   dir.write("Applications/Moved/Inner/other", "y");
-  EXPECT_EQ(calls.settle(4), 4);
+  EXPECT_TRUE(calls.awaitCallInStep());
 }
 
 TEST_F(InotifyWatcherTest, AFolderThatAppearsLaterIsPickedUp) {
   fs::create_directories(dir / "home");
   auto watcher = watch({path("home/.local/share/applications")});
 
-  // Unrelated changes in the parents are not reported.
+  // Unrelated changes in the parents are not reported: the folder's appearing, which is, comes
+  // with the first call.
   dir.write("home/.bashrc", "x");
   fs::create_directories(dir / "home/Documents");
-  std::this_thread::sleep_for(kSettle);
-  EXPECT_EQ(calls.count(), 0);
-
+  calls.beginStep();
   fs::create_directories(dir / "home/.local/share/applications");
-  ASSERT_EQ(calls.settle(), 1);
-  dir.write("home/.local/share/applications/mine.desktop", "[Desktop Entry]\n");
-  ASSERT_EQ(calls.settle(2), 2);
+  ASSERT_TRUE(calls.awaitCallInStep());
+  EXPECT_EQ(calls.countBeforeStep(), 0);
+
+  calls.beginStep();
+  moveIn("home/.local/share/applications", "mine.desktop");
+  ASSERT_TRUE(calls.awaitCallInStep());
 
   // Removed and made again: still watched.
+  calls.beginStep();
   fs::remove_all(dir / "home/.local");
-  ASSERT_EQ(calls.settle(3), 3);
-  dir.write("home/.local/share/applications/again.desktop", "[Desktop Entry]\n");
-  ASSERT_EQ(calls.settle(4), 4);
-  dir.write("home/.local/share/applications/later.desktop", "[Desktop Entry]\n");
-  EXPECT_EQ(calls.settle(5), 5);
+  ASSERT_TRUE(calls.awaitCallInStep());
+  calls.beginStep();
+  fs::create_directories(dir / "home/.local/share/applications");
+  ASSERT_TRUE(calls.awaitCallInStep());
+  calls.beginStep();
+  moveIn("home/.local/share/applications", "later.desktop");
+  EXPECT_TRUE(calls.awaitCallInStep());
 }
 
 TEST_F(InotifyWatcherTest, NoCallsAfterDestruction) {
   fs::create_directories(dir / "applications");
+  // A second watch of the same folder, to learn when the first one's call would have come.
+  Calls witness;
+  auto witnessWatcher = service.watch({path("applications")}, kLatency, witness.callback());
+  ASSERT_TRUE(witnessWatcher);
   auto watcher = watch({path("applications")});
-  dir.write("applications/pending.desktop", "[Desktop Entry]\n");
+
+  moveIn("applications", "pending.desktop");
   watcher.reset();
 
-  std::this_thread::sleep_for(kSettle);
+  ASSERT_TRUE(witness.awaitCount(1));
+  moveIn("applications", "later.desktop");
+  ASSERT_TRUE(witness.awaitCount(2));
   EXPECT_EQ(calls.count(), 0);
 }
 

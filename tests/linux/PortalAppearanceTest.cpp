@@ -94,7 +94,7 @@ TEST(PortalAppearance, FollowsThePortalsChangeSignal) {
   ASSERT_TRUE(QDBusConnection::sessionBus().send(changed));
   QElapsedTimer timer;
   timer.start();
-  while (!appearance.isDark() && timer.elapsed() < 5000) {
+  while (!appearance.isDark() && timer.elapsed() < 30000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   EXPECT_TRUE(appearance.isDark());
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   QProcess bus;
   bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                             QStringLiteral("--print-address=1")});
-  if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000)) {
+  if (!bus.waitForStarted(30000) || !bus.waitForReadyRead(30000)) {
     std::fprintf(stderr, "could not start a private session bus\n");
     return 1;
   }

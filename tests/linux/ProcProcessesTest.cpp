@@ -50,12 +50,22 @@ struct ProcProcessesTest : ::testing::Test {
     }
     children.push_back(child);
     // Wait until the exec has happened and /proc shows the copy.
-    for (int i = 0; i < 200; ++i) {
+    eventually([&] {
       auto identity = ProcProcesses::identify(child);
-      if (identity && identity->executable == copy.string()) break;
+      return identity && identity->executable == copy.string();
+    });
+    return child;
+  }
+
+  // Polls `condition` until it holds or thirty seconds pass; whether it holds.
+  template <class Condition>
+  static bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return child;
+    return true;
   }
 
   // The signal that ended a child; reaps it.
@@ -109,13 +119,11 @@ TEST_F(ProcProcessesTest, ForcedQuitEndsACopyThatIgnoresThePoliteOne) {
   auto identity = find(processes, child);
   ASSERT_TRUE(identity);
   EXPECT_TRUE(processes.terminate(*identity));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // An ignored signal is dropped when it is sent, so the copy is still running right away.
   EXPECT_TRUE(processes.isRunning(*identity));
   EXPECT_TRUE(processes.forceTerminate(*identity));
   // Ended but not yet reaped: a zombie no longer counts as running.
-  for (int i = 0; i < 200 && processes.isRunning(*identity); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(processes.isRunning(*identity));
+  EXPECT_TRUE(eventually([&] { return !processes.isRunning(*identity); }));
   EXPECT_EQ(waitForSignal(child), SIGKILL);
 }
 

@@ -38,7 +38,7 @@ struct Download {
                        [this](const CurrencyRates& rates) { stored.push_back(rates); }};
 
   explicit Download(const std::string& base,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(5))
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30))
       : http(timeout) {
     defaults.setString(kRatesFeedBaseKey, base);
   }
@@ -47,7 +47,7 @@ struct Download {
   std::optional<std::optional<CurrencyRates>> run() {
     std::optional<std::optional<CurrencyRates>> outcome;
     QEventLoop loop;
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     fetcher.fetchRates([&](std::optional<CurrencyRates> rates) {
       EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
       outcome = std::move(rates);

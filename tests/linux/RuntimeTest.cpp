@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -30,35 +31,46 @@ bool onMainThread() {
   return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Spins the event loop until `done` holds or five seconds pass.
+// Spins the event loop until `done` holds or thirty seconds pass.
 template <class Predicate>
 bool spinUntil(Predicate done) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < 5000) {
+  while (!done() && timer.elapsed() < 30000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return done();
 }
 
 TEST(QtMainQueue, RunsPostsInOrderAndDelayedTasksByTheirTime) {
+  SystemClock clock;
   QtMainQueue queue;
   std::vector<std::string> ran;
+  // Each delayed task notes how long after its posting it ran.
+  std::map<std::string, std::chrono::nanoseconds> waited;
+  auto postAfter = [&](std::chrono::milliseconds delay, std::string name) {
+    const auto posted = clock.monotonicNow();
+    return queue.postAfter(delay, [&, posted, name] {
+      waited[name] = clock.monotonicNow() - posted;
+      ran.push_back(name);
+    });
+  };
   queue.post([&] { ran.push_back("first"); });
-  queue.postAfter(std::chrono::milliseconds(40), [&] { ran.push_back("late"); });
-  queue.postAfter(std::chrono::milliseconds(5), [&] { ran.push_back("soon"); });
-  auto cancelled =
-      queue.postAfter(std::chrono::milliseconds(10), [&] { ran.push_back("cancelled"); });
+  postAfter(std::chrono::milliseconds(40), "late");
+  postAfter(std::chrono::milliseconds(5), "soon");
+  auto cancelled = postAfter(std::chrono::milliseconds(10), "cancelled");
   queue.post([&] { ran.push_back("second"); });
   cancelled.cancel();
   EXPECT_TRUE(ran.empty());
 
-  SystemClock clock;
-  auto start = clock.monotonicNow();
   ASSERT_TRUE(spinUntil([&] { return ran.size() >= 4; }));
-  EXPECT_GE(elapsedMilliseconds(start, clock.monotonicNow()), 40);
-  QCoreApplication::processEvents();
+  // Nothing else is due: a task posted now runs after anything the queue still held.
+  bool drained = false;
+  queue.post([&] { drained = true; });
+  ASSERT_TRUE(spinUntil([&] { return drained; }));
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "soon", "late"}));
+  EXPECT_GE(waited["soon"], std::chrono::milliseconds(5));
+  EXPECT_GE(waited["late"], std::chrono::milliseconds(40));
 }
 
 TEST(QtMainQueue, TasksPostedFromOtherThreadsRunOnTheMainThreadInTheirOrder) {
@@ -97,8 +109,11 @@ TEST(QtMainQueue, TasksStillPendingWhenTheQueueGoesNeverRun) {
     queue.post([&] { ran = true; });
     queue.postAfter(std::chrono::milliseconds(1), [&] { ran = true; });
   }
-  QThread::msleep(5);
-  QCoreApplication::processEvents();
+  // A later queue's task, due after the dropped ones, shows that their time has passed.
+  QtMainQueue later;
+  bool laterRan = false;
+  later.postAfter(std::chrono::milliseconds(5), [&] { laterRan = true; });
+  ASSERT_TRUE(spinUntil([&] { return laterRan; }));
   EXPECT_FALSE(ran);
 }
 
@@ -199,11 +214,12 @@ TEST(SettingsDefaults, ReadsAFileWrittenByHandIncludingLaterEdits) {
   EXPECT_EQ(defaults.doubleValue("frecencyWeight"), 0.0);
   EXPECT_EQ(defaults.stringValue("note"), "one,two");
 
-  // A later edit on disk shows through: the file is the one place settings live.
-  QThread::msleep(1100);
+  // A later edit on disk shows through: the file is the one place settings live. Its time is
+  // set ahead, as an edit a while later would leave it, whatever the file system's granularity.
+  const auto before = std::filesystem::last_write_time(file);
   home.write("Orvik/Orvik.conf", "[General]\nappearanceSwitchingEnabled=false\n");
+  std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
   EXPECT_FALSE(defaults.boolValue("appearanceSwitchingEnabled"));
-  (void)file;
 }
 
 TEST(JournalLog, WritesWholeConsoleLinesFromManyThreads) {

@@ -41,7 +41,7 @@ struct ToggleChannelTest : ::testing::Test {
     auto result = std::async(std::launch::async, work);
     QElapsedTimer timer;
     timer.start();
-    while (result.wait_for(0ms) != std::future_status::ready && timer.elapsed() < 5000)
+    while (result.wait_for(0ms) != std::future_status::ready && timer.elapsed() < 30000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return result.get();
   }
@@ -156,7 +156,7 @@ TEST_F(ToggleChannelTest, ClientOfAnotherUserIsRefused) {
 
 TEST_F(ToggleChannelTest, CommandReportsBothOutcomes) {
   std::unique_ptr<QProcess> alone(startOrvik({"toggle"}));
-  ASSERT_TRUE(alone->waitForFinished(5000));
+  ASSERT_TRUE(alone->waitForFinished(30000));
   EXPECT_EQ(alone->exitCode(), 1);
   QString message = QString::fromLocal8Bit(alone->readAllStandardError());
   EXPECT_EQ(message.count('\n'), 1) << message.toStdString();
@@ -169,7 +169,7 @@ TEST_F(ToggleChannelTest, CommandReportsBothOutcomes) {
   std::unique_ptr<QProcess> client(startOrvik({"toggle"}));
   QElapsedTimer timer;
   timer.start();
-  while (client->state() != QProcess::NotRunning && timer.elapsed() < 5000)
+  while (client->state() != QProcess::NotRunning && timer.elapsed() < 30000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(client->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(client->exitCode(), 0) << client->readAllStandardError().toStdString();

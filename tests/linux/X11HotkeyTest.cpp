@@ -6,6 +6,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,26 +39,41 @@ struct X11HotkeyTest : ::testing::Test {
         << keys.toStdString();
   }
 
-  // Lets the presses arrive: until `count` reaches `atLeast`, then a little longer so that an
-  // unwanted call would show too. xdotool returns once the server has the keys.
-  void settle(int atLeast) {
+  // Counts a call of the shortcut in the current phase.
+  std::function<void()> counter() {
+    return [this] { ++calls[phase]; };
+  }
+
+  // How often the registered shortcut fired for the key presses `keys`. Then `marker`, the
+  // shortcut's own keys, is pressed: key events reach the grab in order, so once the marker's
+  // call has come, every call the earlier presses caused has come too.
+  int callsFor(const std::vector<QString>& keys, const QString& marker) {
+    calls[0] = calls[1] = 0;
+    phase = 0;
+    for (const auto& key : keys)
+      press(key);
+    // xdotool returns once the server has sent the events: reading them now counts them in
+    // this phase.
+    QCoreApplication::processEvents();
+    phase = 1;
+    press(marker);
     QElapsedTimer timer;
     timer.start();
-    while (count < atLeast && timer.elapsed() < 3000)
+    while (calls[1] == 0 && timer.elapsed() < 30000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    timer.restart();
-    while (timer.elapsed() < 300)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(calls[1], 0) << "the marker " << marker.toStdString() << " never fired";
+    return calls[0];
   }
 
   testing::RecordingLog log;
   X11Hotkey hotkey{log};
-  int count = 0;
+  int phase = 0;
+  int calls[2] = {0, 0};
 };
 
 TEST_F(X11HotkeyTest, ShortcutFiresOnceWhateverTheLockKeys) {
   if (openboxHoldsAltSpace()) GTEST_SKIP() << "openbox holds Alt+Space here";
-  ASSERT_TRUE(hotkey.registerShortcut("Alt+Space", [this] { ++count; }));
+  ASSERT_TRUE(hotkey.registerShortcut("Alt+Space", counter()));
   EXPECT_TRUE(log.entries().empty());
   struct Case {
     const char* lockKey;  // toggled on before the press and off after it
@@ -65,42 +81,41 @@ TEST_F(X11HotkeyTest, ShortcutFiresOnceWhateverTheLockKeys) {
   const Case cases[] = {{nullptr}, {"Num_Lock"}, {"Caps_Lock"}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.lockKey ? c.lockKey : "no lock key");
-    count = 0;
     if (c.lockKey) press(c.lockKey);
-    press("alt+space");
-    settle(1);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(callsFor({"alt+space"}, "alt+space"), 1);
     if (c.lockKey) press(c.lockKey);
   }
-  count = 0;
-  press("space");
-  press("ctrl+space");
-  settle(0);
-  EXPECT_EQ(count, 0) << "Space without Alt, or with another modifier, is not the shortcut";
+  EXPECT_EQ(callsFor({"space", "ctrl+space"}, "alt+space"), 0)
+      << "Space without Alt, or with another modifier, is not the shortcut";
 }
 
 TEST_F(X11HotkeyTest, ChangedShortcutReplacesTheOldOne) {
-  ASSERT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", [this] { ++count; }));
-  press("ctrl+alt+k");
-  settle(1);
-  EXPECT_EQ(count, 1);
-  ASSERT_TRUE(hotkey.registerShortcut("Meta+F5", [this] { count += 10; }));
-  count = 0;
-  press("ctrl+alt+k");
-  press("super+F5");
-  settle(10);
-  EXPECT_EQ(count, 10);
+  ASSERT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", counter()));
+  EXPECT_EQ(callsFor({"ctrl+alt+k"}, "ctrl+alt+k"), 1);
+  ASSERT_TRUE(hotkey.registerShortcut("Meta+F5", counter()));
+  EXPECT_EQ(callsFor({"ctrl+alt+k"}, "super+F5"), 0) << "the old shortcut still fires";
+  EXPECT_EQ(callsFor({"super+F5"}, "super+F5"), 1);
+
+  // Unregistered, the keys are free at the server: another client takes them and gets the press.
   hotkey.unregisterShortcut();
-  count = 0;
+  testing::RecordingLog otherLog;
+  X11Hotkey other{otherLog};
+  int otherCalls = 0;
+  ASSERT_TRUE(other.registerShortcut("Meta+F5", [&] { ++otherCalls; }));
+  calls[0] = calls[1] = 0;
   press("super+F5");
-  settle(0);
-  EXPECT_EQ(count, 0);
+  QElapsedTimer timer;
+  timer.start();
+  while (otherCalls == 0 && timer.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(otherCalls, 1);
+  EXPECT_EQ(calls[0] + calls[1], 0);
 }
 
 TEST_F(X11HotkeyTest, TextNamingNoKeyIsRefusedAndLogged) {
   for (const char* keys : {"Alt+Nonsense", "", "Ctrl+K, Ctrl+L"}) {
     log.clear();
-    EXPECT_FALSE(hotkey.registerShortcut(keys, [this] { ++count; })) << keys;
+    EXPECT_FALSE(hotkey.registerShortcut(keys, counter())) << keys;
     ASSERT_EQ(log.entries().size(), 1u) << keys;
     EXPECT_EQ(log.entries()[0].level, LogLevel::error);
   }
@@ -112,8 +127,8 @@ TEST_F(X11HotkeyTest, ShortcutHeldByTheWindowManagerIsRefusedAndLogged) {
   bool registered = true;
   QElapsedTimer timer;
   timer.start();
-  while (registered && timer.elapsed() < 3000) {
-    registered = hotkey.registerShortcut("Alt+Space", [this] { ++count; });
+  while (registered && timer.elapsed() < 30000) {
+    registered = hotkey.registerShortcut("Alt+Space", counter());
     if (registered) {
       hotkey.unregisterShortcut();
       QThread::msleep(50);
@@ -127,7 +142,7 @@ TEST_F(X11HotkeyTest, ShortcutHeldByTheWindowManagerIsRefusedAndLogged) {
                    "keyboard settings."))
       << (log.entries().empty() ? "nothing logged" : log.entries()[0].message);
   // A refused shortcut leaves the others free to register.
-  EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", [this] { ++count; }));
+  EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", counter()));
 }
 
 }  // namespace

@@ -54,7 +54,19 @@ TEST_F(CrashSafetyTest, KilledWritersLeaveAWholeFile) {
       for (std::int64_t n = last + 1;; ++n)
         writer.writeStore(generation(n), "stats.json");
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    if (round % 20 == 0) {
+      // Now and then the writer gets a write done first, however slow the machine, so that the
+      // rounds see the file move on and not only the first generation.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (std::chrono::steady_clock::now() < deadline) {
+        auto stored = store.readStore<Ranker>("stats.json");
+        auto n = stored ? generationOf(*stored) : std::nullopt;
+        if (n && *n > last) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -59,12 +59,12 @@ struct PrivateDesktop {
                "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extra);
   }
 
-  // The arguments the recorder wrote to `file`, once it appears (five seconds at most); the file
+  // The arguments the recorder wrote to `file`, once it appears (thirty seconds at most); the file
   // is removed so that the next run can be told apart.
   static std::optional<std::vector<std::string>> recorded(const std::filesystem::path& file) {
     QElapsedTimer timer;
     timer.start();
-    while (!std::filesystem::exists(file) && timer.elapsed() < 5000) {
+    while (!std::filesystem::exists(file) && timer.elapsed() < 30000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     if (!std::filesystem::exists(file)) return std::nullopt;

@@ -7,12 +7,13 @@
 #
 # --wm-config no-alt-space (the default) gives openbox a copy of its stock configuration without
 # the Alt+Space window-menu binding, so Orvik can take that shortcut; `default` keeps the stock
-# file, where openbox holds Alt+Space and Orvik's grab is refused.
+# file, where openbox holds Alt+Space and Orvik's grab is refused. Without the option the mode
+# comes from ORVIK_TEST_WM_CONFIG when that is set.
 # The command also sees ORVIK_TEST_WM_CONFIG (the mode) and ORVIK_TEST_DESKTOP_DIR (a scratch
 # folder removed afterwards).
 set -euo pipefail
 
-wm_config=no-alt-space
+wm_config=${ORVIK_TEST_WM_CONFIG:-no-alt-space}
 size=1440x900
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,6 +24,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ $# -gt 0 ] || { echo "with-desktop.sh: no command given" >&2; exit 2; }
+
+# Listing a test program's cases needs no desktop.
+for argument in "$@"; do
+  [ "$argument" = "--gtest_list_tests" ] && exec "$@"
+done
 
 stock_rc=/etc/xdg/openbox/rc.xml
 for tool in Xvfb openbox xdpyinfo xprop perl; do
