@@ -23,7 +23,8 @@ void BM_WriteStore(benchmark::State& state) {
   testing::RecordingLog log;
   JsonStore store(dir.path() / "Orvik", log);
   auto ranker = launchHistory();
-  for (auto _ : state) store.writeStore(ranker, kStatsFile);
+  for (auto _ : state)
+    store.writeStore(ranker, kStatsFile);
   if (!log.entries().empty()) state.SkipWithError("the write failed");
 }
 BENCHMARK(BM_WriteStore)->Name("BM_WriteStore/stats")->Unit(benchmark::kMicrosecond);
@@ -31,7 +32,8 @@ BENCHMARK(BM_WriteStore)->Name("BM_WriteStore/stats")->Unit(benchmark::kMicrosec
 // The encoding alone, to tell it apart from the file system's share of a write.
 void BM_EncodeStore(benchmark::State& state) {
   auto ranker = launchHistory();
-  for (auto _ : state) benchmark::DoNotOptimize(storeText(ranker));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(storeText(ranker));
 }
 BENCHMARK(BM_EncodeStore)->Name("BM_EncodeStore/stats")->Unit(benchmark::kMicrosecond);
 
@@ -40,7 +42,8 @@ void BM_ReadStore(benchmark::State& state) {
   testing::RecordingLog log;
   JsonStore store(dir.path() / "Orvik", log);
   store.writeStore(launchHistory(), kStatsFile);
-  for (auto _ : state) benchmark::DoNotOptimize(store.readStore<Ranker>(kStatsFile));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(store.readStore<Ranker>(kStatsFile));
   if (!log.entries().empty()) state.SkipWithError("the read failed");
 }
 BENCHMARK(BM_ReadStore)->Name("BM_ReadStore/stats")->Unit(benchmark::kMicrosecond);

@@ -21,9 +21,9 @@
 #include "linux/SystemClock.h"
 #include "linux/ThemeIconProvider.h"
 #include "linux/UnavailableWindowSystem.h"
+#include "stores/FolderTables.h"
 #include "stores/JsonStore.h"
 #include "stores/ShellUsageSeeds.h"
-#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

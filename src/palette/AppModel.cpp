@@ -5,8 +5,8 @@
 #include <map>
 
 #include "palette/QueryText.h"
-#include "stores/QuicklinkURL.h"
 #include "stores/FolderTables.h"
+#include "stores/QuicklinkURL.h"
 
 namespace orvik {
 namespace {

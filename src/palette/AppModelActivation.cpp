@@ -2,8 +2,8 @@
 
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
-#include "stores/QuicklinkURL.h"
 #include "stores/FolderTables.h"
+#include "stores/QuicklinkURL.h"
 
 namespace orvik {
 

@@ -5,10 +5,10 @@
 #include "calculator/RatesFetcher.h"
 #include "index/IconCache.h"
 #include "palette/AppModel.h"
+#include "stores/FolderTables.h"
 #include "stores/InsightsStore.h"
 #include "stores/LaunchHistory.h"
 #include "stores/Quicklinks.h"
-#include "stores/FolderTables.h"
 
 namespace orvik {
 namespace {

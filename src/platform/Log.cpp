@@ -6,20 +6,28 @@ namespace orvik {
 
 std::string_view categoryName(LogCategory category) {
   switch (category) {
-    case LogCategory::app: return "app";
-    case LogCategory::index: return "index";
-    case LogCategory::palette: return "palette";
-    case LogCategory::store: return "store";
-    case LogCategory::window: return "window";
+    case LogCategory::app:
+      return "app";
+    case LogCategory::index:
+      return "index";
+    case LogCategory::palette:
+      return "palette";
+    case LogCategory::store:
+      return "store";
+    case LogCategory::window:
+      return "window";
   }
   return "app";
 }
 
 std::string_view levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::debug: return "debug";
-    case LogLevel::info: return "info";
-    case LogLevel::error: return "error";
+    case LogLevel::debug:
+      return "debug";
+    case LogLevel::info:
+      return "info";
+    case LogLevel::error:
+      return "error";
   }
   return "info";
 }

@@ -36,8 +36,10 @@ class Log {
   // Formats `format` with printf-style directives as the log texts are written:
   // "%{public}s" and "%s" take a string, "%ld", "%lld" and "%d" an integer, "%%" a percent sign.
   void info(LogCategory category, std::string_view format, std::initializer_list<LogArg> args = {});
-  void error(LogCategory category, std::string_view format, std::initializer_list<LogArg> args = {});
-  void debug(LogCategory category, std::string_view format, std::initializer_list<LogArg> args = {});
+  void error(LogCategory category, std::string_view format,
+             std::initializer_list<LogArg> args = {});
+  void debug(LogCategory category, std::string_view format,
+             std::initializer_list<LogArg> args = {});
 };
 
 std::string formatLogMessage(std::string_view format, std::initializer_list<LogArg> args);

@@ -20,7 +20,8 @@ struct QueryPicks {
 };
 
 // The stored offset of item `id` for `query` (a pick query), 0 when none is stored.
-inline std::int64_t pickOffset(const QueryPicks& picks, const std::string& query, const std::string& id) {
+inline std::int64_t pickOffset(const QueryPicks& picks, const std::string& query,
+                               const std::string& id) {
   auto forQuery = picks.picks.find(query);
   if (forQuery == picks.picks.end()) return 0;
   auto offset = forQuery->second.find(id);

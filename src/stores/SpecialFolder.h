@@ -23,25 +23,36 @@ enum class SpecialFolder {
 };
 
 inline constexpr std::array<SpecialFolder, 11> kAllSpecialFolders = {
-    SpecialFolder::home,     SpecialFolder::desktop,      SpecialFolder::documents,
-    SpecialFolder::downloads, SpecialFolder::pictures,    SpecialFolder::music,
-    SpecialFolder::movies,   SpecialFolder::applications, SpecialFolder::iCloudDrive,
-    SpecialFolder::library,  SpecialFolder::trash,
+    SpecialFolder::home,      SpecialFolder::desktop,      SpecialFolder::documents,
+    SpecialFolder::downloads, SpecialFolder::pictures,     SpecialFolder::music,
+    SpecialFolder::movies,    SpecialFolder::applications, SpecialFolder::iCloudDrive,
+    SpecialFolder::library,   SpecialFolder::trash,
 };
 
 constexpr std::string_view rawValue(SpecialFolder folder) {
   switch (folder) {
-    case SpecialFolder::home: return "home";
-    case SpecialFolder::desktop: return "desktop";
-    case SpecialFolder::documents: return "documents";
-    case SpecialFolder::downloads: return "downloads";
-    case SpecialFolder::pictures: return "pictures";
-    case SpecialFolder::music: return "music";
-    case SpecialFolder::movies: return "movies";
-    case SpecialFolder::applications: return "applications";
-    case SpecialFolder::iCloudDrive: return "iCloudDrive";
-    case SpecialFolder::library: return "library";
-    case SpecialFolder::trash: return "trash";
+    case SpecialFolder::home:
+      return "home";
+    case SpecialFolder::desktop:
+      return "desktop";
+    case SpecialFolder::documents:
+      return "documents";
+    case SpecialFolder::downloads:
+      return "downloads";
+    case SpecialFolder::pictures:
+      return "pictures";
+    case SpecialFolder::music:
+      return "music";
+    case SpecialFolder::movies:
+      return "movies";
+    case SpecialFolder::applications:
+      return "applications";
+    case SpecialFolder::iCloudDrive:
+      return "iCloudDrive";
+    case SpecialFolder::library:
+      return "library";
+    case SpecialFolder::trash:
+      return "trash";
   }
   return "home";
 }
@@ -49,17 +60,28 @@ constexpr std::string_view rawValue(SpecialFolder folder) {
 // The English name, used where no localized name is known.
 constexpr std::string_view englishName(SpecialFolder folder) {
   switch (folder) {
-    case SpecialFolder::home: return "Home";
-    case SpecialFolder::desktop: return "Desktop";
-    case SpecialFolder::documents: return "Documents";
-    case SpecialFolder::downloads: return "Downloads";
-    case SpecialFolder::pictures: return "Pictures";
-    case SpecialFolder::music: return "Music";
-    case SpecialFolder::movies: return "Movies";
-    case SpecialFolder::applications: return "Applications";
-    case SpecialFolder::iCloudDrive: return "iCloud Drive";
-    case SpecialFolder::library: return "Library";
-    case SpecialFolder::trash: return "Trash";
+    case SpecialFolder::home:
+      return "Home";
+    case SpecialFolder::desktop:
+      return "Desktop";
+    case SpecialFolder::documents:
+      return "Documents";
+    case SpecialFolder::downloads:
+      return "Downloads";
+    case SpecialFolder::pictures:
+      return "Pictures";
+    case SpecialFolder::music:
+      return "Music";
+    case SpecialFolder::movies:
+      return "Movies";
+    case SpecialFolder::applications:
+      return "Applications";
+    case SpecialFolder::iCloudDrive:
+      return "iCloud Drive";
+    case SpecialFolder::library:
+      return "Library";
+    case SpecialFolder::trash:
+      return "Trash";
   }
   return "Home";
 }

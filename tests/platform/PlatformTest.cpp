@@ -16,11 +16,14 @@ TEST(LogFormat, FillsTheDirectivesOfTheLogTexts) {
   const Case cases[] = {
       {"Indexed %ld apps in %lld ms", {3, 12LL}, "Indexed 3 apps in 12 ms"},
       {"Could not launch %{public}s: %{public}s", {"Maps", "gone"}, "Could not launch Maps: gone"},
-      {"Nudged %{public}s by %ld for “%{public}s”", {"app:x", -1, "sa"}, "Nudged app:x by -1 for “sa”"},
+      {"Nudged %{public}s by %ld for “%{public}s”",
+       {"app:x", -1, "sa"},
+       "Nudged app:x by -1 for “sa”"},
       {"Asked %d to quit", {4242}, "Asked 4242 to quit"},
       {"100%% sure", {}, "100% sure"},
   };
-  for (const auto& c : cases) EXPECT_EQ(formatLogMessage(c.format, c.args), c.expected) << c.format;
+  for (const auto& c : cases)
+    EXPECT_EQ(formatLogMessage(c.format, c.args), c.expected) << c.format;
 }
 
 TEST(Defaults, ConvertsStoredTextTheWayUserSettingsDo) {
@@ -33,9 +36,9 @@ TEST(Defaults, ConvertsStoredTextTheWayUserSettingsDo) {
     bool asBool;
     double asDouble;
   };
-  const Case cases[] = {{"true", true, 0},  {"YES", true, 0},     {"false", false, 0},
-                        {"1", true, 1},     {"0.75", true, 0.75}, {" 2 ", true, 2},
-                        {"abc", false, 0},  {"", false, 0},       {"0", false, 0}};
+  const Case cases[] = {{"true", true, 0}, {"YES", true, 0},     {"false", false, 0},
+                        {"1", true, 1},    {"0.75", true, 0.75}, {" 2 ", true, 2},
+                        {"abc", false, 0}, {"", false, 0},       {"0", false, 0}};
   for (const auto& c : cases) {
     defaults.setString("key", c.text);
     EXPECT_EQ(defaults.boolValue("key"), c.asBool) << c.text;
@@ -53,7 +56,8 @@ TEST(ManualQueue, RunsDelayedTasksInTimeOrderAndSkipsCancelledOnes) {
     ran.push_back("early");
     EXPECT_EQ(clock.now() - start, std::chrono::milliseconds(500));
   });
-  auto cancelled = queue.postAfter(std::chrono::milliseconds(1000), [&] { ran.push_back("cancelled"); });
+  auto cancelled =
+      queue.postAfter(std::chrono::milliseconds(1000), [&] { ran.push_back("cancelled"); });
   queue.post([&] { ran.push_back("now"); });
   cancelled.cancel();
 

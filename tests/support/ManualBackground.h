@@ -14,13 +14,16 @@ class ManualBackground : public Background {
  public:
   explicit ManualBackground(MainQueue& queue) : queue_(queue) {}
 
-  void run(std::function<std::function<void()>()> work) override { pending_.push_back(std::move(work)); }
+  void run(std::function<std::function<void()>()> work) override {
+    pending_.push_back(std::move(work));
+  }
 
   // Runs every held piece of work (in order) and posts each continuation to the main queue.
   int runAll() {
     auto work = std::move(pending_);
     pending_.clear();
-    for (auto& w : work) queue_.post(w());
+    for (auto& w : work)
+      queue_.post(w());
     return static_cast<int>(work.size());
   }
   std::size_t pendingCount() const { return pending_.size(); }

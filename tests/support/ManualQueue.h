@@ -16,7 +16,9 @@ class ManualQueue : public MainQueue {
  public:
   explicit ManualQueue(FakeClock* clock = nullptr) : clock_(clock) {}
 
-  void post(std::function<void()> task) override { postAfter(std::chrono::milliseconds(0), std::move(task)); }
+  void post(std::function<void()> task) override {
+    postAfter(std::chrono::milliseconds(0), std::move(task));
+  }
 
   TaskHandle postAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
     auto cancelled = std::make_shared<bool>(false);
@@ -43,7 +45,8 @@ class ManualQueue : public MainQueue {
 
   std::size_t pendingCount() const {
     std::size_t n = 0;
-    for (auto& t : tasks_) n += *t.cancelled ? 0 : 1;
+    for (auto& t : tasks_)
+      n += *t.cancelled ? 0 : 1;
     return n;
   }
   std::chrono::milliseconds now() const { return now_; }
@@ -77,7 +80,8 @@ class ManualQueue : public MainQueue {
 
   int runDueAt(std::chrono::milliseconds limit) {
     int ran = 0;
-    for (long next = nextDue(limit); next >= 0; next = nextDue(limit)) ran += runOne(next);
+    for (long next = nextDue(limit); next >= 0; next = nextDue(limit))
+      ran += runOne(next);
     return ran;
   }
 

@@ -14,7 +14,9 @@ class MemoryDefaults : public Defaults {
     if (it == values_.end()) return std::nullopt;
     return it->second;
   }
-  void setString(std::string_view key, std::string value) override { values_[std::string(key)] = std::move(value); }
+  void setString(std::string_view key, std::string value) override {
+    values_[std::string(key)] = std::move(value);
+  }
   void remove(std::string_view key) override { values_.erase(std::string(key)); }
 
  private:

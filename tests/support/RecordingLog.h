@@ -30,7 +30,8 @@ class RecordingLog : public Log {
   }
   std::vector<std::string> messages() const {
     std::vector<std::string> out;
-    for (auto& e : entries()) out.push_back(e.message);
+    for (auto& e : entries())
+      out.push_back(e.message);
     return out;
   }
   bool contains(LogCategory category, LogLevel level, const std::string& message) const {
