@@ -64,7 +64,7 @@ TEST(QtMainQueue, RunsPostsInOrderAndDelayedTasksByTheirTime) {
   EXPECT_TRUE(ran.empty());
 
   ASSERT_TRUE(spinUntil([&] { return ran.size() >= 4; }));
-  // Nothing else is due: a task posted now runs after anything the queue still held.
+  // A task posted now runs after any the queue still held, the cancelled one included.
   bool drained = false;
   queue.post([&] { drained = true; });
   ASSERT_TRUE(spinUntil([&] { return drained; }));
