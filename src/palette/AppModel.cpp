@@ -5,8 +5,9 @@
 #include <map>
 
 #include "palette/QueryText.h"
-#include "stores/QuicklinkURL.h"
 #include "stores/FolderTables.h"
+#include "stores/QuicklinkURL.h"
+#include "text/TextCase.h"
 
 namespace orvik {
 namespace {

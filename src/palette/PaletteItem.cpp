@@ -1,8 +1,8 @@
 #include "palette/PaletteItem.h"
 
-#include "palette/HashCombine.h"
-#include "stores/QuicklinkURL.h"
 #include "stores/FolderTables.h"
+#include "stores/QuicklinkURL.h"
+#include "text/HashCombine.h"
 
 namespace orvik {
 namespace {

@@ -9,7 +9,7 @@ namespace orvik {
 enum class WindowAction { center, almostMaximize };
 
 inline constexpr std::array<WindowAction, 2> kAllWindowActions = {WindowAction::center,
-                                                                   WindowAction::almostMaximize};
+                                                                  WindowAction::almostMaximize};
 
 constexpr std::string_view rawValue(WindowAction action) {
   return action == WindowAction::center ? "center" : "almostMaximize";
