@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "palette/FuzzyText.h"
+#include "text/FuzzyText.h"
 
 namespace orvik {
 namespace {

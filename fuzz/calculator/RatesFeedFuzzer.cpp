@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "calculator/RatesFeed.h"
+#include "text/Utf8Text.h"
 
 // Any body must give either nothing or a table holding at least two codes, and never crash.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

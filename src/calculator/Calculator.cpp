@@ -12,9 +12,10 @@
 
 #include "calculator/CurrencyConversion.h"
 #include "calculator/Evaluator.h"
-#include "calculator/TextCase.h"
 #include "calculator/UnitCatalogue.h"
 #include "platform/Defaults.h"
+#include "text/TextCase.h"
+#include "text/Utf8Text.h"
 
 namespace orvik {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "calculator/TextCase.h"
+#include "text/TextCase.h"
 
 namespace orvik {
 

@@ -15,7 +15,8 @@
 #include <limits>
 #include <memory>
 
-#include "calculator/TextCase.h"
+#include "text/TextCase.h"
+#include "text/Utf8Text.h"
 
 namespace orvik {
 namespace {

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "calculator/CurrencyRates.h"
-#include "calculator/TextCase.h"
 #include "platform/Clock.h"
 
 namespace orvik {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "calculator/TextCase.h"
+#include "text/TextCase.h"
 
 namespace orvik {
 namespace {

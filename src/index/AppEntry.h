@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "palette/FuzzyText.h"
-#include "palette/HashCombine.h"
+#include "text/FuzzyText.h"
+#include "text/HashCombine.h"
 
 namespace orvik {
 

@@ -1,14 +1,11 @@
 #include "index/AppIndexBuilder.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <numeric>
-#include <string_view>
 #include <unordered_map>
+
+#include "text/TitleOrder.h"
 
 namespace orvik {
 
@@ -29,38 +26,13 @@ std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
   return entries;
 }
 
-namespace {
-
-// The process's locale, except that the C and POSIX locales (which ICU maps to a tailoring that
-// sorts upper case before all lower case, as byte order does) give the root collation.
-icu::Locale collationLocale() {
-  const icu::Locale& locale = icu::Locale::getDefault();
-  if (std::string_view(locale.getVariant()) == "POSIX") return icu::Locale::getRoot();
-  return locale;
-}
-
-}  // namespace
-
 void sortByName(std::vector<AppEntry>& entries) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(), status));
-  if (U_FAILURE(status) || !collator) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const AppEntry& a, const AppEntry& b) { return a.name < b.name; });
-    return;
-  }
-  collator->setStrength(icu::Collator::SECONDARY);
-  collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-
+  const TitleOrder titleOrder;
   // One sort key per entry: comparing keys is a byte comparison, far cheaper than collating
   // the same names again at every step of the sort.
   std::vector<std::string> keys(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    icu::UnicodeString name = icu::UnicodeString::fromUTF8(entries[i].name);
-    int32_t length = collator->getSortKey(name, nullptr, 0);
-    keys[i].resize(static_cast<std::size_t>(length));
-    collator->getSortKey(name, reinterpret_cast<uint8_t*>(keys[i].data()), length);
-  }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    keys[i] = titleOrder.sortKey(entries[i].name);
   std::vector<std::size_t> order(entries.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "calculator/TextCase.h"
+#include "text/Utf8Text.h"
 
 namespace orvik {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "index/AppEntry.h"
-#include "palette/FuzzyScore.h"
-#include "palette/FuzzyText.h"
 #include "stores/Ranker.h"
+#include "text/FuzzyScore.h"
+#include "text/FuzzyText.h"
 
 namespace orvik {
 

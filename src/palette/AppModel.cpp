@@ -7,6 +7,7 @@
 #include "palette/QueryText.h"
 #include "stores/FolderTables.h"
 #include "stores/QuicklinkURL.h"
+#include "text/TextCase.h"
 
 namespace orvik {
 namespace {

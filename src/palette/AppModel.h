@@ -17,7 +17,6 @@
 #include "index/AppSource.h"
 #include "palette/AppMatchTable.h"
 #include "palette/PaletteItem.h"
-#include "palette/TitleOrder.h"
 #include "platform/AppearanceService.h"
 #include "platform/Background.h"
 #include "platform/Clock.h"
@@ -28,7 +27,6 @@
 #include "platform/MainQueue.h"
 #include "platform/Pasteboard.h"
 #include "platform/Screens.h"
-#include "platform/UsageSeeds.h"
 #include "platform/WindowSystem.h"
 #include "platform/Workspace.h"
 #include "stores/Insights.h"
@@ -36,6 +34,8 @@
 #include "stores/QueryPicks.h"
 #include "stores/Quicklink.h"
 #include "stores/Ranker.h"
+#include "stores/UsageSeeds.h"
+#include "text/TitleOrder.h"
 
 namespace orvik {
 

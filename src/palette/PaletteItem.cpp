@@ -1,8 +1,8 @@
 #include "palette/PaletteItem.h"
 
-#include "palette/HashCombine.h"
 #include "stores/FolderTables.h"
 #include "stores/QuicklinkURL.h"
+#include "text/HashCombine.h"
 
 namespace orvik {
 namespace {
@@ -11,8 +11,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string quicklinkId(const Quicklink& link) {
   return "link:" + link.alias + "|" + link.url;

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <variant>
 
-#include "actions/Appearance.h"
-#include "actions/WindowAction.h"
 #include "calculator/Calculation.h"
 #include "index/AppEntry.h"
+#include "palette/Appearance.h"
+#include "platform/WindowAction.h"
 #include "stores/Quicklink.h"
 #include "stores/SpecialFolder.h"
 

@@ -1,5 +1,8 @@
 #include "palette/QueryText.h"
 
+#include "text/TextCase.h"
+#include "text/Utf8Text.h"
+
 namespace orvik {
 
 std::string_view trimmed(std::string_view text) {

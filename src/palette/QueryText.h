@@ -3,10 +3,6 @@
 #include <string>
 #include <string_view>
 
-// Whole-string equality ignoring case (Unicode default case folding): `equalsIgnoringCase`,
-// shared with the calculator's words.
-#include "calculator/TextCase.h"
-
 namespace orvik {
 
 // Rules for the typed text. Pure functions; any thread.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/WindowAction.h"
+#include "platform/WindowAction.h"
 
 namespace orvik {
 

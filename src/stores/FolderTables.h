@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "palette/FuzzyText.h"
 #include "stores/SpecialFolder.h"
 #include "stores/UserFolders.h"
+#include "text/FuzzyText.h"
 
 namespace orvik {
 

@@ -5,9 +5,9 @@
 #include "index/AppEntry.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/UsageSeeds.h"
 #include "stores/JsonStore.h"
 #include "stores/Ranker.h"
+#include "stores/UsageSeeds.h"
 
 namespace orvik {
 

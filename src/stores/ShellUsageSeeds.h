@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/UsageSeeds.h"
+#include "stores/UsageSeeds.h"
 
 namespace orvik {
 

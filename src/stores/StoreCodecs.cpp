@@ -8,9 +8,9 @@
 #include <limits>
 #include <string_view>
 
-#include "calculator/TextCase.h"
 #include "stores/JsonStore.h"
 #include "stores/StoreDate.h"
+#include "text/Utf8Text.h"
 
 namespace orvik {
 namespace {

@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingLog.h"
+#include "text/Utf8Text.h"
 
 namespace orvik {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
-#include "palette/TitleOrder.h"
 #include "stores/FolderTables.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeScreens.h"
 #include "support/MemoryDefaults.h"
+#include "text/TitleOrder.h"
 
 namespace orvik {
 namespace {

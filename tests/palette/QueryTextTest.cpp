@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "palette/QueryText.h"
+#include "text/TextCase.h"
 
 namespace orvik {
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/HttpClient.h"
 #include "platform/MainQueue.h"
 #include "platform/Pasteboard.h"
-#include "platform/UsageSeeds.h"
 #include "platform/WindowSystem.h"
 #include "platform/Workspace.h"
+#include "stores/UsageSeeds.h"
 
 namespace orvik::testing {
 

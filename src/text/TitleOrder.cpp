@@ -1,4 +1,4 @@
-#include "palette/TitleOrder.h"
+#include "text/TitleOrder.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>

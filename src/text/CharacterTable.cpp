@@ -1,4 +1,4 @@
-#include "palette/CharacterTable.h"
+#include "text/CharacterTable.h"
 
 #include <unicode/utf8.h>
 

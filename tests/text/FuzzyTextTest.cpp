@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "palette/FuzzyText.h"
+#include "text/FuzzyText.h"
 
 namespace orvik {
 namespace {

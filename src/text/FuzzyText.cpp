@@ -1,4 +1,4 @@
-#include "palette/FuzzyText.h"
+#include "text/FuzzyText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "palette/CharacterTable.h"
-#include "palette/FuzzyScore.h"
-#include "palette/HashCombine.h"
+#include "text/CharacterTable.h"
+#include "text/FuzzyScore.h"
+#include "text/HashCombine.h"
 
 namespace orvik {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "palette/FuzzyText.h"
+#include "text/FuzzyText.h"
 
 namespace orvik {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "palette/FuzzyText.h"
+#include "text/FuzzyText.h"
 
 namespace orvik {
 

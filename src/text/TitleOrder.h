@@ -13,8 +13,9 @@ U_NAMESPACE_END
 namespace orvik {
 
 // How rows with equal rank are ordered by title, as a file browser sorts names: in the user's
-// locale, ignoring case, digit runs compared by their numeric value ("2" before "10").
-// Main thread.
+// locale, ignoring case, digit runs compared by their numeric value ("2" before "10"). Used for
+// the palette's rows and for the application index. Any thread; one instance is used by one
+// thread at a time.
 class TitleOrder {
  public:
   TitleOrder();
