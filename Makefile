@@ -2,8 +2,10 @@
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
+# Where `make install` puts Orvik.
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps configure build run test bench asan fuzz format install clean
+.PHONY: all deps configure build run test bench asan fuzz format install deb clean
 
 all: build
 
@@ -37,7 +39,15 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS)
 
 install: build
-	@cmake --install $(BUILD_DIR) --prefix $(HOME)/.local
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# build/orvik_<version>_<arch>.deb, from a release build of the programs alone.
+deb: deps
+	@cmake --preset package >/dev/null
+	@cmake --build build/package -j $(JOBS)
+	@cd build/package && cpack -G DEB >/dev/null
+	@cp build/package/package/orvik_*.deb build/
+	@ls build/orvik_*.deb
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

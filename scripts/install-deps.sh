@@ -14,6 +14,10 @@ packages=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libsystemd-dev
   # desktop tests: a real X server, a window manager, input and clipboard tools
   xvfb openbox xdotool xclip dbus-x11 libglib2.0-bin imagemagick x11-utils python3
+  # the Debian package and its checks (CPack uses file and dpkg-shlibdeps)
+  dpkg-dev file lintian appstream desktop-file-utils
+  # the command-line benchmark compares `orvik filter` with fzf
+  fzf
 )
 
 missing=()
