@@ -26,10 +26,11 @@ run: build
 
 bench: deps
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j $(JOBS) --target orvik_bench orvik_linux_bench
+	@cmake --build build/release -j $(JOBS) --target orvik_bench orvik_linux_bench orvik orvik_desktop
 	@build/release/bench/orvik_bench --benchmark_out=build/bench-core.json --benchmark_out_format=json
 	@build/release/bench/orvik_linux_bench --benchmark_out=build/bench-linux.json --benchmark_out_format=json
 	@python3 -c 'import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:3]); a["benchmarks"]+=b["benchmarks"]; json.dump(a,open(sys.argv[3],"w"),indent=2)' build/bench-core.json build/bench-linux.json build/bench.json
+	@bash tests/support/with-desktop.sh -- python3 scripts/bench-commands.py build/release build/bench.json
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
