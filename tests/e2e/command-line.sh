@@ -137,7 +137,7 @@ while True:
     c, _ = s.accept(); conns.append(c)
 ' "$(socket)" >"$work/silent.log" 2>&1 &
 pids+=($!)
-wait_for 10 grep -q ready "$work/silent.log" || fail "the silent listener never started"
+wait_for 60 grep -q ready "$work/silent.log" || fail "the silent listener never started: $(cat "$work/silent.log")"
 "$orvik" query --verbose cal >"$work/silent.out" 2>"$work/silent.err" ||
   fail "the command failed beside a silent launcher"
 grep -q "no answer in time" "$work/silent.err" || fail "no note of the timeout: $(cat "$work/silent.err")"
