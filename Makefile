@@ -2,8 +2,10 @@
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
+# Where `make install` puts Orvik.
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps configure build run test bench asan fuzz format format-check install clean
+.PHONY: all deps configure build run test bench asan fuzz format format-check install deb clean
 
 all: build
 
@@ -24,10 +26,11 @@ run: build
 
 bench: deps
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j $(JOBS) --target orvik_bench orvik_linux_bench
+	@cmake --build build/release -j $(JOBS) --target orvik_bench orvik_linux_bench orvik orvik_desktop
 	@build/release/bench/orvik_bench --benchmark_out=build/bench-core.json --benchmark_out_format=json
 	@build/release/bench/orvik_linux_bench --benchmark_out=build/bench-linux.json --benchmark_out_format=json
 	@python3 -c 'import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:3]); a["benchmarks"]+=b["benchmarks"]; json.dump(a,open(sys.argv[3],"w"),indent=2)' build/bench-core.json build/bench-linux.json build/bench.json
+	@bash tests/support/with-desktop.sh -- python3 scripts/bench-commands.py build/release build/bench.json
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
@@ -37,7 +40,15 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS)
 
 install: build
-	@cmake --install $(BUILD_DIR) --prefix $(HOME)/.local
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# build/orvik_<version>_<arch>.deb, from a release build of the programs alone.
+deb: deps
+	@cmake --preset package >/dev/null
+	@cmake --build build/package -j $(JOBS)
+	@cd build/package && cpack -G DEB >/dev/null
+	@cp build/package/package/orvik_*.deb build/
+	@ls build/orvik_*.deb
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

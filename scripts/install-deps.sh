@@ -16,6 +16,10 @@ packages=(
   xvfb openbox xdotool xclip dbus-x11 libglib2.0-bin imagemagick x11-utils python3
   # keeping the cores busy while the tests run, to show they do not depend on speed
   stress-ng
+  # the Debian package and its checks (CPack uses file and dpkg-shlibdeps)
+  dpkg-dev file lintian appstream desktop-file-utils
+  # the command-line benchmark compares `orvik filter` with fzf
+  fzf
 )
 
 missing=()

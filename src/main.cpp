@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "app/QueryCommand.h"
+#include "command/FilterRunner.h"
 #include "linux/QueryRunner.h"
 #include "linux/ToggleChannel.h"
+#include "ui/DmenuRunner.h"
 #include "ui/Launcher.h"
 
 namespace {
@@ -44,5 +46,7 @@ int main(int argc, char** argv) {
   if (command == "query") {
     return orvik::runQueryCommand(argc, argv, {args.begin() + 1, args.end()});
   }
+  if (command == "filter") return orvik::runFilterCommand({args.begin() + 1, args.end()});
+  if (command == "dmenu") return orvik::runDmenuCommand(argc, argv, {args.begin() + 1, args.end()});
   return badUsage("unknown command " + command);
 }

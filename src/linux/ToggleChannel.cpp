@@ -20,8 +20,9 @@ namespace {
 
 constexpr char kToggleCommand[] = "toggle\n";
 constexpr char kOkAnswer[] = "ok\n";
-// A command is one short line; anything longer is not a client of ours.
-constexpr qint64 kMaxLine = 64;
+// A command is one line; a query's text and environment fit well within this, and anything
+// longer is not a client of ours.
+constexpr qint64 kMaxLine = 64 * 1024;
 
 bool peerIsOwnUser(qintptr descriptor) {
   ucred credentials{};
@@ -103,6 +104,11 @@ void ToggleServer::read(QLocalSocket* socket) {
     socket->flush();
     socket->disconnectFromServer();
     if (onToggle_) onToggle_();
+    return;
+  }
+  if (line.startsWith("query ") && onQuery_) {
+    socket->write(QByteArray::fromStdString(onQuery_(line.toStdString())));
+    socket->disconnectFromServer();
     return;
   }
   socket->write("error unknown command\n");

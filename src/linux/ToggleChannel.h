@@ -4,6 +4,8 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/Log.h"
 
@@ -30,11 +32,18 @@ class ToggleServer : public QObject {
   bool listen(const QString& path = toggleSocketPath());
   QString path() const;
 
+  // Answers the "query ..." requests of `orvik query` with the whole answer `answer` gives for
+  // the request line; without it they are unknown commands.
+  void setQueryHandler(std::function<std::string(std::string_view line)> answer) {
+    onQuery_ = std::move(answer);
+  }
+
  private:
   void accept();
   void read(QLocalSocket* socket);
 
   std::function<void()> onToggle_;
+  std::function<std::string(std::string_view)> onQuery_;
   Log& log_;
   QLocalServer* server_;
 };

@@ -10,7 +10,13 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
       singleInstance_(processes_, runtime_.mainQueue(), runtime_.clock(), runtime_.log()),
       hotkey_(runtime_.log()),
       startup_(singleInstance_, hotkey_, runtime_.defaults(), runtime_.log()),
-      toggleServer_([this] { toggle(); }, runtime_.log()) {}
+      toggleServer_([this] { toggle(); }, runtime_.log()),
+      queryService_(runtime_) {
+  toggleServer_.setQueryHandler([this](std::string_view line) {
+    auto request = decodeRequest(line);
+    return request ? queryService_.answer(*request) : std::string("error malformed query\n");
+  });
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
   runtime_.start();

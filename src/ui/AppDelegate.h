@@ -7,6 +7,7 @@
 #include "linux/DesktopHotkey.h"
 #include "linux/LinuxRuntime.h"
 #include "linux/ProcProcesses.h"
+#include "linux/QueryService.h"
 #include "linux/ToggleChannel.h"
 #include "ui/PaletteController.h"
 
@@ -32,6 +33,7 @@ class AppDelegate {
   DesktopHotkey hotkey_;
   ShellStartup startup_;
   ToggleServer toggleServer_;
+  QueryService queryService_;
 };
 
 }  // namespace orvik

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Times the orvik command as whole processes, the way a shell runs it, and writes the medians.
+
+Usage: bench-commands.py BUILD_DIR BENCH_JSON [RUNS]
+
+Measures, each as the median of RUNS runs (default 15):
+  - `orvik query cal` cold (no launcher) over homes with 0, 300 and 3,000 applications;
+  - `orvik query cal` answered by a running launcher over 3,000 applications (needs DISPLAY:
+    run under tests/support/with-desktop.sh);
+  - `orvik filter cal` and, when installed, `fzf --filter cal` over the same 100,000 lines,
+    run alternately so that both see the same machine.
+The results go into BENCH_JSON under "commands" (the file is created if missing).
+"""
+import json
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+WORDS = ["calendar", "calculator", "files", "firefox", "code", "terminal", "studio", "office",
+         "music", "photo", "editor", "viewer", "manager", "settings", "monitor", "player",
+         "chat", "mail", "notes", "maps", "clock", "weather", "disk", "system", "network"]
+
+
+def app_names(count, rng):
+    return [" ".join(rng.choice(WORDS).capitalize() for _ in range(rng.randint(1, 3))) +
+            f" {i}" for i in range(count)]
+
+
+def make_home(root, count, rng):
+    home = os.path.join(root, f"home{count}")
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_DIRS=os.path.join(home, "share"),
+               XDG_RUNTIME_DIR=os.path.join(home, "run"), LANG="en_US.UTF-8")
+    apps = os.path.join(env["XDG_DATA_DIRS"], "applications")
+    os.makedirs(apps)
+    os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "Orvik"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "Orvik", "Orvik.conf"), "w") as f:
+        f.write("[General]\nratesFeedBase=http://127.0.0.1:9\n")
+    for i, name in enumerate(app_names(count, rng)):
+        with open(os.path.join(apps, f"app{i}.desktop"), "w") as f:
+            f.write(f"[Desktop Entry]\nType=Application\nName={name}\nExec=true\n")
+    return env
+
+
+def run_ms(command, env, stdin_path=None):
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    start = time.perf_counter()
+    subprocess.run(command, env=env, stdin=stdin, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    elapsed = (time.perf_counter() - start) * 1000.0
+    if stdin_path:
+        stdin.close()
+    return elapsed
+
+
+def median_ms(command, env, runs, stdin_path=None):
+    run_ms(command, env, stdin_path)  # warm the page cache
+    return statistics.median(run_ms(command, env, stdin_path) for _ in range(runs))
+
+
+def main():
+    build, output = sys.argv[1], sys.argv[2]
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
+    orvik = os.path.join(build, "orvik")
+    rng = random.Random(15)
+    results = {"runs": runs, "machine": machine()}
+    root = tempfile.mkdtemp(prefix="orvik-bench-")
+    try:
+        for count in (0, 300, 3000):
+            env = make_home(root, count, rng)
+            results[f"query_cold_{count}_apps_ms"] = median_ms([orvik, "query", "cal"], env, runs)
+
+        if os.environ.get("DISPLAY"):
+            env = make_home(root, 3001, rng)
+            launcher = subprocess.Popen([orvik], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+            try:
+                path = os.path.join(env["XDG_RUNTIME_DIR"], f"orvik-{os.getuid()}")
+                deadline = time.time() + 30
+                while not os.path.exists(path) and time.time() < deadline:
+                    time.sleep(0.05)
+                check = subprocess.run([orvik, "query", "--verbose", "cal"], env=env,
+                                       capture_output=True, text=True)
+                if "the running Orvik answered" in check.stderr:
+                    results["query_warm_3000_apps_ms"] = median_ms([orvik, "query", "cal"], env,
+                                                                   runs)
+            finally:
+                launcher.terminate()
+                launcher.wait()
+
+        lines = os.path.join(root, "lines.txt")
+        with open(lines, "w") as f:
+            for i in range(100000):
+                f.write("/".join(rng.choice(WORDS) for _ in range(rng.randint(2, 6))) +
+                        f"/file{i}.txt\n")
+        env = make_home(root, 1, rng)
+        fzf = shutil.which("fzf")
+        orvik_times, fzf_times = [], []
+        run_ms([orvik, "filter", "cal"], env, lines)
+        for _ in range(runs):
+            orvik_times.append(run_ms([orvik, "filter", "cal"], env, lines))
+            if fzf:
+                fzf_times.append(run_ms([fzf, "--filter", "cal"], env, lines))
+        results["filter_100000_lines_ms"] = statistics.median(orvik_times)
+        if fzf:
+            results["fzf_filter_100000_lines_ms"] = statistics.median(fzf_times)
+            results["filter_vs_fzf_ratio"] = (results["filter_100000_lines_ms"] /
+                                              results["fzf_filter_100000_lines_ms"])
+        if "query_warm_3000_apps_ms" in results:
+            results["query_cold_vs_warm_3000_apps_ratio"] = (
+                results["query_cold_3000_apps_ms"] / results["query_warm_3000_apps_ms"])
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+    document = {}
+    if os.path.exists(output):
+        with open(output) as f:
+            document = json.load(f)
+    document["commands"] = results
+    with open(output, "w") as f:
+        json.dump(document, f, indent=2)
+    for key, value in results.items():
+        print(f"{key}: {value:.2f}" if isinstance(value, float) else f"{key}: {value}")
+
+
+def machine():
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return {"cpu": model, "cores": os.cpu_count(), "load": os.getloadavg()[0]}
+
+
+if __name__ == "__main__":
+    main()

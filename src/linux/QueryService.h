@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "app/RequestLine.h"
+#include "palette/AppModel.h"
+
+namespace orvik {
+
+class LinuxRuntime;
+
+// The running launcher's answer to `orvik query`: the rows the command would print, ranked from
+// the launcher's warm index and loaded stores. The palette's own model is only read, never
+// steered: the ranking runs on a model of its own that takes the same data before each request.
+// Lives on the main thread with the runtime, which must outlive it.
+class QueryService {
+ public:
+  explicit QueryService(LinuxRuntime& runtime);
+  QueryService(const QueryService&) = delete;
+  QueryService& operator=(const QueryService&) = delete;
+
+  // The answer line (and payload) for a "query" request (command/QueryRequest.h): "ok <count>\n"
+  // and the bytes the command prints, or "error <reason>\n" when the request is malformed or comes
+  // from another environment (then the command looks the text up itself).
+  std::string answer(const RequestLine& request);
+
+ private:
+  LinuxRuntime& runtime_;
+  const std::string environment_;
+  AppModel model_;
+};
+
+}  // namespace orvik

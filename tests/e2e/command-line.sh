@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The orvik command as scripts use it, on a private X server with openbox:
+# - `orvik query` answered by a running launcher prints exactly what the cold look-up prints,
+#   over a table of homes; a launcher in another environment, or one that does not answer,
+#   leaves the look-up to the command;
+# - `orvik filter` survives arbitrary bytes on stdin;
+# - `orvik dmenu`: type, Return, and the line is printed; Escape exits with 1.
+# Usage: command-line.sh ORVIK ORVIK_DESKTOP
+set -euo pipefail
+orvik="$1"
+desktop="$2"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+  exit 1
+}
+
+# Polls `$@` every 50 ms until it succeeds or `limit` seconds pass.
+wait_for() {
+  local limit="$1"; shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+entry() {  # entry FOLDER FILE NAME [EXTRA]
+  mkdir -p "$1"
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\n%s' "$3" "${4:-}" >"$1/$2"
+}
+
+# A home: its folders, the rates feed on a closed port, and what `make_home_NAME` adds.
+use_home() {
+  export HOME="$work/$1/home"
+  export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_DATA_DIRS="$work/$1/share" XDG_RUNTIME_DIR="$work/$1/run"
+  if [ ! -d "$work/$1" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/Orvik" "$XDG_DATA_HOME/Orvik" "$XDG_DATA_DIRS"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    printf '[General]\nratesFeedBase=http://127.0.0.1:9\n' >"$XDG_CONFIG_HOME/Orvik/Orvik.conf"
+    "make_home_$1"
+  fi
+}
+
+make_home_empty() { :; }
+
+make_home_learned() {
+  for name in Calendar Calculator "Visual Studio Code" Files Firefox "Item 10" "Item 2"; do
+    entry "$XDG_DATA_DIRS/applications" "${name// /}.desktop" "$name"
+  done
+  entry "$XDG_DATA_HOME/applications" "org.example.Calc.desktop" "LibreOffice Calc"
+  cat >"$XDG_DATA_HOME/Orvik/quicklinks.json" <<'JSON'
+[{"alias": "w", "name": "Wikipedia", "url": "https://en.wikipedia.org/wiki/{query}"},
+ {"alias": "cal", "name": "Calendar web", "url": "https://calendar.example.org"}]
+JSON
+  cat >"$XDG_DATA_HOME/Orvik/stats.json" <<'JSON'
+{"seeded": true, "usage": {"Calculator.desktop": {"count": 7, "lastUsed": "2026-12-01T10:00:00Z"}}}
+JSON
+  cat >"$XDG_DATA_HOME/Orvik/picks.json" <<'JSON'
+{"picks": {"item": {"app:Item10.desktop": 1}}}
+JSON
+  printf 'windowActionsEnabled=true\nappearanceSwitchingEnabled=true\n' \
+    >>"$XDG_CONFIG_HOME/Orvik/Orvik.conf"
+}
+
+make_home_unicode() {
+  for name in "Écran" "ecran" "Ça va" "日本語エディタ" "Ícal" "Straße"; do
+    entry "$XDG_DATA_DIRS/applications" "$(printf '%s' "$name" | od -An -tx1 | tr -d ' \n').desktop" "$name"
+  done
+  entry "$XDG_DATA_DIRS/applications" "hidden.desktop" "Écran caché" "NoDisplay=true
+"
+}
+
+texts=("cal" "item" "w rust lang" "10 km in mi" "écran" "e" "zzqqxx" "--json")
+
+socket() { echo "$XDG_RUNTIME_DIR/orvik-$(id -u)"; }
+
+# Warm and cold give the same bytes, plain and JSON, in every home.
+for home in empty learned unicode; do
+  use_home "$home"
+  # The cold look-up, run directly (`orvik` would ask a launcher first).
+  n=0
+  for text in "${texts[@]}"; do
+    n=$((n + 1))
+    "$desktop" query -- "$text" >"$work/$home.cold.plain.$n" || fail "cold query '$text' failed"
+  done
+  "$desktop" query --json -- "${texts[0]}" >"$work/$home.cold.json"
+  "$orvik" >"$work/$home.log" 2>&1 &
+  pids+=($!)
+  launcher=$!
+  wait_for 20 test -S "$(socket)" || fail "the launcher in home '$home' never listened"
+  n=0
+  for text in "${texts[@]}"; do
+    n=$((n + 1))
+    "$orvik" query --verbose -- "$text" >"$work/warm.plain" 2>"$work/warm.err" ||
+      fail "warm query '$text' failed"
+    grep -q "the running Orvik answered" "$work/warm.err" ||
+      fail "home '$home', '$text': the launcher did not answer: $(cat "$work/warm.err")"
+    cmp -s "$work/warm.plain" "$work/$home.cold.plain.$n" ||
+      fail "home '$home', '$text': warm and cold differ:
+$(diff "$work/$home.cold.plain.$n" "$work/warm.plain")"
+  done
+  "$orvik" query --json -- "${texts[0]}" >"$work/warm.json"
+  cmp -s "$work/warm.json" "$work/$home.cold.json" || fail "home '$home': warm and cold JSON differ"
+
+  # Another environment is not the launcher's to answer: the command looks it up itself.
+  if [ "$home" = learned ]; then
+    LANG=de_DE.UTF-8 "$orvik" query --verbose 2+2 >"$work/other.out" 2>"$work/other.err"
+    grep -q "no answer from a running Orvik (answered error other environment)" "$work/other.err" ||
+      fail "a client in another environment was answered: $(cat "$work/other.err")"
+    [ -s "$work/other.out" ] || fail "the command printed nothing after the launcher declined"
+  fi
+  kill "$launcher"
+  wait_for 10 gone "$launcher" || fail "the launcher did not quit"
+done
+
+# A launcher that takes the request but never answers costs at most the deadline.
+use_home learned
+rm -f "$(socket)"
+python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8)
+print("ready", flush=True)
+conns = []
+while True:
+    c, _ = s.accept(); conns.append(c)
+' "$(socket)" >"$work/silent.log" 2>&1 &
+pids+=($!)
+wait_for 60 grep -q ready "$work/silent.log" || fail "the silent listener never started: $(cat "$work/silent.log")"
+"$orvik" query --verbose cal >"$work/silent.out" 2>"$work/silent.err" ||
+  fail "the command failed beside a silent launcher"
+grep -q "no answer in time" "$work/silent.err" || fail "no note of the timeout: $(cat "$work/silent.err")"
+cmp -s "$work/silent.out" "$work/learned.cold.plain.1" || fail "the fallback printed other rows"
+
+# filter: arbitrary bytes never crash it, and every line it prints came in.
+for seed in 1 2 3 4; do
+  python3 -c '
+import random, sys
+r = random.Random(int(sys.argv[1]))
+alphabet = b"abcABC \t\r\n-_./\x00\xff\xfe\x80\xc3\xa9\xe2\x82\xac"
+data = bytes(r.choice(alphabet) for _ in range(r.randrange(0, 20000)))
+if r.random() < 0.3: data += b"x" * 1000000
+sys.stdout.buffer.write(data)
+' "$seed" >"$work/fuzz.in"
+  for text in a "c ." "é" ""; do
+    "$orvik" filter -- "$text" <"$work/fuzz.in" >"$work/fuzz.out" ||
+      fail "filter '$text' failed on input $seed"
+    python3 -c '
+import sys
+lines = set(l[:-1] if l.endswith(b"\r") else l for l in open(sys.argv[1], "rb").read().split(b"\n"))
+for l in open(sys.argv[2], "rb").read().split(b"\n")[:-1]:
+    assert l in lines, l[:80]
+' "$work/fuzz.in" "$work/fuzz.out" || fail "filter printed a line that did not come in ($seed)"
+  done
+done
+
+# dmenu: typing narrows, Return prints the line; Escape prints nothing and exits 1.
+palette_visible() { xdotool search --onlyvisible --name '^Orvik$'; }
+printf 'alpha\nbeta\r\ngamma ray\ngamma\n' | "$orvik" dmenu --prompt Pick >"$work/dmenu.out" 2>"$work/dmenu.log" &
+dmenu=$!
+wait_for 20 palette_visible || fail "dmenu did not show the palette"
+xdotool type --delay 30 "gam"
+xdotool key Return
+wait_for 10 gone "$dmenu" || fail "dmenu did not end after Return"
+status=0; wait "$dmenu" || status=$?
+[ "$status" -eq 0 ] || fail "dmenu exited with $status after Return"
+[ "$(cat "$work/dmenu.out")" = "gamma" ] || fail "dmenu printed '$(cat "$work/dmenu.out")'"
+
+printf 'alpha\nbeta\n' | "$orvik" dmenu >"$work/escape.out" 2>"$work/escape.log" &
+dmenu=$!
+wait_for 20 palette_visible || fail "dmenu did not show the palette again"
+xdotool type --delay 30 "al"
+xdotool key Escape
+wait_for 10 gone "$dmenu" || fail "dmenu did not end after Escape"
+status=0; wait "$dmenu" || status=$?
+[ "$status" -eq 1 ] || fail "dmenu exited with $status after Escape"
+[ ! -s "$work/escape.out" ] || fail "dmenu printed '$(cat "$work/escape.out")' after Escape"
+echo "command line end-to-end: ok"

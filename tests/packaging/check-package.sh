@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Debian package as users get it: built from this build tree, checked by lintian (no
+# errors), its desktop entry and software-centre entry valid, and the programs run from the
+# package unpacked into a temporary root.
+# Usage: check-package.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build="$1"
+source="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+desktop-file-validate "$source/resources/org.orvik.Orvik.desktop" ||
+  fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$build/packaging/org.orvik.Orvik.metainfo.xml" ||
+  fail "the software-centre entry does not validate"
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; fail "cpack could not make the package"; }
+deb="$(ls "$work"/out/orvik_*.deb)"
+dpkg -c "$deb" >"$work/contents"
+for path in ./usr/bin/orvik ./usr/libexec/orvik/orvik-desktop \
+  ./usr/share/applications/org.orvik.Orvik.desktop \
+  ./usr/share/metainfo/org.orvik.Orvik.metainfo.xml \
+  ./usr/share/icons/hicolor/scalable/apps/org.orvik.Orvik.svg \
+  ./usr/share/icons/hicolor/48x48/apps/org.orvik.Orvik.png \
+  ./usr/share/man/man1/orvik.1.gz ./usr/share/doc/orvik/copyright \
+  ./usr/share/bash-completion/completions/orvik ./usr/share/zsh/vendor-completions/_orvik \
+  ./usr/share/fish/vendor_completions.d/orvik.fish; do
+  grep -q " $path\$" "$work/contents" || fail "the package lacks $path"
+done
+if grep -q "autostart" "$work/contents"; then fail "the package switches autostart on"; fi
+dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" ||
+  fail "the dependencies were not found from the libraries: $(dpkg-deb -f "$deb" Depends)"
+
+# The unpacked programs run from where they lie, in a home of their own.
+dpkg -x "$deb" "$work/root"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_DATA_DIRS="$work/root/usr/share" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+version="$("$work/root/usr/bin/orvik" --version)"
+[ "$version" = "orvik $(dpkg-deb -f "$deb" Version)" ] || fail "orvik --version says '$version'"
+answer="$("$work/root/usr/bin/orvik" query 2+2)"
+[ "$answer" = "$(printf '4\t\tcalculation\tcalc')" ] || fail "orvik query 2+2 says '$answer'"
+printf 'Calendar\nCalculator\nFiles\n' | "$work/root/usr/bin/orvik" filter cal >"$work/filtered"
+[ "$(head -1 "$work/filtered")" = "Calendar" ] || fail "orvik filter gave $(cat "$work/filtered")"
+
+# Lintian: errors fail the check; warnings are reported.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+cat "$work/lintian"
+if grep -q "^E:" "$work/lintian"; then fail "lintian reports errors"; fi
+echo "package checks: ok"
