@@ -14,6 +14,8 @@ packages=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libsystemd-dev
   # desktop tests: a real X server, a window manager, input and clipboard tools
   xvfb openbox xdotool xclip dbus-x11 libglib2.0-bin imagemagick x11-utils python3
+  # the tray test: a stand-in status-notifier watcher and a dbusmenu reader, in Python
+  dbus-daemon python3-dbus python3-gi
 )
 
 missing=()

@@ -8,7 +8,9 @@
 #include "linux/LinuxRuntime.h"
 #include "linux/ProcProcesses.h"
 #include "linux/ToggleChannel.h"
+#include "ui/AppUpdates.h"
 #include "ui/PaletteController.h"
+#include "ui/StatusItemController.h"
 
 namespace orvik {
 
@@ -32,6 +34,8 @@ class AppDelegate {
   DesktopHotkey hotkey_;
   ShellStartup startup_;
   ToggleServer toggleServer_;
+  std::unique_ptr<AppUpdates> updates_;  // absent in builds without update checks
+  std::unique_ptr<StatusItemController> statusItem_;
 };
 
 }  // namespace orvik
