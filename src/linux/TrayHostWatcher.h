@@ -39,8 +39,11 @@ class TrayHostWatcher : public QObject {
   // Whether an XEmbed tray manager owns the tray selection of the X display (false off X11).
   static bool hasXEmbedTray();
 
- private:
+ private slots:
+  // Asks the status-notifier watcher whether a tray host has registered with it.
   void askWatcher();
+
+ private:
   void ready(Kind kind);
   void lookForXEmbed();
 

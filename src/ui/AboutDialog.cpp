@@ -24,7 +24,13 @@ QLabel* centred(const QString& text, QWidget* parent) {
 // the quieter lines.
 QLabel* creditLabel(const CreditLine& line, QWidget* parent) {
   QString text = QString::fromStdString(line.text).toHtmlEscaped();
-  QString colour = parent->palette().color(QPalette::PlaceholderText).name();
+  // Secondary text: the text colour a third of the way towards the background.
+  QColor ink = parent->palette().color(QPalette::WindowText);
+  QColor back = parent->palette().color(QPalette::Window);
+  auto mix = [](int a, int b) { return (a * 2 + b) / 3; };
+  QString colour = QColor(mix(ink.red(), back.red()), mix(ink.green(), back.green()),
+                          mix(ink.blue(), back.blue()))
+                       .name();
   QString style = line.secondary ? QStringLiteral(" style=\"color:%1\"").arg(colour) : QString();
   QString html = line.link
                      ? QStringLiteral("<a href=\"%1\"%2>%3</a>")

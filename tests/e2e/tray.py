@@ -186,10 +186,10 @@ def window_id(name):
     return found.stdout.split()[0] if found.returncode == 0 else None
 
 
-def save_icon(pixmaps, size, path):
+def save_icon(pixmaps, width, path):
     """One of the icon's pixmaps, four times enlarged, on a strip of light panel (the test's
     desktop has a light colour scheme, so the icon is drawn in dark ink)."""
-    w, h, argb = next(p for p in pixmaps if (p[0], p[1]) == size)
+    w, h, argb = next(p for p in pixmaps if p[0] == width)
     rgba = bytearray()
     for i in range(0, len(argb), 4):
         rgba += argb[i + 1:i + 4] + argb[i:i + 1]
@@ -214,8 +214,8 @@ def take_screenshots(folder, service, plain, badged):
     time.sleep(1)
     subprocess.run(["import", "-window", about, os.path.join(folder, "about-dialog.png")],
                    check=True)
-    save_icon(plain, (22, 22), os.path.join(folder, "tray-icon-plain.png"))
-    save_icon(badged, (29, 22), os.path.join(folder, "tray-icon-update.png"))
+    save_icon(plain, 22, os.path.join(folder, "tray-icon-plain.png"))
+    save_icon(badged, 29, os.path.join(folder, "tray-icon-update.png"))
 
 
 try:
@@ -243,7 +243,7 @@ try:
     if str(tooltip[2]) != "Orvik":
         fail(f"the tooltip reads {tooltip[2]}")
     plain = icon_pixels(service)
-    if (22, 22) not in [(w, h) for w, h, _ in plain]:
+    if 22 not in [w for w, _, _ in plain] or 29 in [w for w, _, _ in plain]:
         fail(f"the plain icon has sizes {[(w, h) for w, h, _ in plain]}")
 
     click(service, "Show Orvik")
@@ -283,7 +283,8 @@ try:
     badged = wait_for(lambda: icon_pixels(service) != plain and icon_pixels(service))
     if not badged:
         fail("the icon did not change for the pending update")
-    if (29, 22) not in [(w, h) for w, h, _ in badged]:
+    # Qt hands tray hosts square pictures: the 29-wide badged icon comes centred in a square.
+    if 29 not in [w for w, _, _ in badged]:
         fail(f"the badged icon has sizes {[(w, h) for w, h, _ in badged]}")
     if str(item_property(service, "ToolTip")[2]) != "Orvik, update available":
         fail("the tooltip does not mention the update")
