@@ -20,6 +20,8 @@ packages=(
   dpkg-dev file lintian appstream desktop-file-utils
   # the command-line benchmark compares `orvik filter` with fzf
   fzf
+  # the tray test: a stand-in status-notifier watcher and a dbusmenu reader, in Python
+  dbus-daemon python3-dbus python3-gi
 )
 
 missing=()

@@ -31,6 +31,13 @@ void AppDelegate::applicationDidFinishLaunching() {
   palette_ = std::make_unique<PaletteController>(model, std::move(actions), runtime_.screens(),
                                                  runtime_.log(), runtime_.icons());
 
+  if (updateChecksBuilt()) updates_ = std::make_unique<AppUpdates>(runtime_);
+  StatusItemController::Options tray{
+      .ink = trayInk(runtime_.appearance().isDark(), runtime_.environment().currentDesktop)};
+  statusItem_ = std::make_unique<StatusItemController>([this] { toggle(); }, nullptr,
+                                                       updates_ ? &updates_->updater() : nullptr,
+                                                       runtime_.defaults(), runtime_.log(), tray);
+
   // Only the copy that took over answers `orvik toggle`.
   startup_.run([this] { toggle(); }, [this] { toggleServer_.listen(); });
 }

@@ -9,7 +9,9 @@
 #include "linux/ProcProcesses.h"
 #include "linux/QueryService.h"
 #include "linux/ToggleChannel.h"
+#include "ui/AppUpdates.h"
 #include "ui/PaletteController.h"
+#include "ui/StatusItemController.h"
 
 namespace orvik {
 
@@ -34,6 +36,8 @@ class AppDelegate {
   ShellStartup startup_;
   ToggleServer toggleServer_;
   QueryService queryService_;
+  std::unique_ptr<AppUpdates> updates_;  // absent in builds without update checks
+  std::unique_ptr<StatusItemController> statusItem_;
 };
 
 }  // namespace orvik

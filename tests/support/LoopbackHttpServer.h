@@ -28,6 +28,9 @@ class LoopbackHttpServer {
     body_ = std::move(body);
   }
 
+  // An extra header line sent with every response, e.g. "Location: https://example.org/".
+  void addHeader(std::string line) { headers_ += QByteArray::fromStdString(line) + "\r\n"; }
+
   // Announces `extra` more body bytes than are sent, then hangs up: a transfer cut short.
   void truncateBy(int extra) { truncateBy_ = extra; }
   // Accepts connections but never answers them.
@@ -53,7 +56,7 @@ class LoopbackHttpServer {
           response += "Content-Type: text/xml\r\nContent-Length: " +
                       QByteArray::number(qsizetype(body_.size()) + truncateBy_) + "\r\n";
         }
-        response += "Connection: close\r\n\r\n";
+        response += headers_ + "Connection: close\r\n\r\n";
         if (!bodyless) response += QByteArray::fromStdString(body_);
         socket->write(response);
         socket->disconnectFromHost();
@@ -66,6 +69,7 @@ class LoopbackHttpServer {
   std::string reason_ = "OK";
   std::string body_;
   std::string lastRequestLine_;
+  QByteArray headers_;
   int truncateBy_ = 0;
   bool mute_ = false;
 };

@@ -122,6 +122,10 @@ class ManualHttpClient : public HttpClient {
     requests.push_back(url);
     pending.push_back(std::move(done));
   }
+  void getWithin(const std::string& url, const HttpLimits& limits, Completion done) override {
+    lastLimits = limits;
+    get(url, std::move(done));
+  }
   void answerAll(const HttpResult& result) {
     auto waiting = std::move(pending);
     pending.clear();
@@ -130,6 +134,7 @@ class ManualHttpClient : public HttpClient {
   }
   std::vector<std::string> requests;
   std::vector<Completion> pending;
+  std::optional<HttpLimits> lastLimits;
 };
 
 }  // namespace orvik::testing
