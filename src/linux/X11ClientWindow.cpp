@@ -75,6 +75,8 @@ bool X11ClientWindow::restoreToNormal() {
                        [&](xcb_atom_t atom) { return contains(*state, atom); });
   };
   if (!inSpecialState()) return false;
+  const auto before = clientArea();
+  session_.watch(window_);
   const int screen = session_.screenNumber();
   xcb_ewmh_request_change_wm_state(&ewmh, screen, window_, XCB_EWMH_WM_STATE_REMOVE,
                                    ewmh._NET_WM_STATE_FULLSCREEN, XCB_ATOM_NONE,
@@ -82,9 +84,17 @@ bool X11ClientWindow::restoreToNormal() {
   xcb_ewmh_request_change_wm_state(
       &ewmh, screen, window_, XCB_EWMH_WM_STATE_REMOVE, ewmh._NET_WM_STATE_MAXIMIZED_VERT,
       ewmh._NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
-  xcb_flush(session_.connection());
-  session_.waitForProperties(
-      window_, [&] { return !inSpecialState(); }, kWindowManagerAnswer);
+  // The state changes, the frame moves and the window gets its normal size in steps that can
+  // be seen apart: wait for the last, the size (a normal size equal to the maximized one only
+  // costs the whole wait).
+  session_.waitFor(
+      window_,
+      [&](bool configured) {
+        if (!configured || inSpecialState()) return false;
+        auto now = clientArea();
+        return !now || !before || now->size != before->size;
+      },
+      kWindowManagerAnswer);
   return true;
 }
 
@@ -108,10 +118,10 @@ FrameEdges X11ClientWindow::decorations() {
   // Not every window manager sets the extents before it is asked.
   const auto supported = session_.supportedByWindowManager();
   if (!contains(supported, ewmh._NET_REQUEST_FRAME_EXTENTS)) return {};
+  session_.watch(window_);
   xcb_ewmh_request_frame_extents(&ewmh, session_.screenNumber(), window_);
-  xcb_flush(session_.connection());
-  session_.waitForProperties(
-      window_, [&] { return read().has_value(); }, kWindowManagerAnswer);
+  session_.waitFor(
+      window_, [&](bool) { return read().has_value(); }, kWindowManagerAnswer);
   return read().value_or(FrameEdges{});
 }
 

@@ -80,22 +80,34 @@ std::vector<xcb_atom_t> X11Session::supportedByWindowManager() {
   return cardinals(root_, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM).value_or(std::vector<xcb_atom_t>{});
 }
 
-bool X11Session::waitForProperties(xcb_window_t window, const std::function<bool()>& done,
-                                   std::chrono::milliseconds timeout) {
+void X11Session::watch(xcb_window_t window) {
   const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+bool X11Session::waitFor(xcb_window_t window, const std::function<bool(bool configured)>& done,
+                         std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool configured = false;
+  auto take = [&](xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+        reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == window) {
+      configured = true;
+    }
+    std::free(event);
+  };
   bool reached = false;
+  xcb_flush(connection_);
   while (!xcb_connection_has_error(connection_)) {
     while (auto* event = xcb_poll_for_event(connection_))
-      std::free(event);
-    if (done()) {
+      take(event);
+    if (done(configured)) {
       reached = true;
       break;
     }
     // Events read while waiting for the last reply are already queued; they need no poll.
     if (auto* event = xcb_poll_for_queued_event(connection_)) {
-      std::free(event);
+      take(event);
       continue;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -107,6 +119,9 @@ bool X11Session::waitForProperties(xcb_window_t window, const std::function<bool
   const std::uint32_t none = 0;
   xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &none);
   xcb_flush(connection_);
+  // What arrived before the mask was cleared is of no use to anyone.
+  while (auto* event = xcb_poll_for_event(connection_))
+    std::free(event);
   return reached;
 }
 

@@ -42,10 +42,14 @@ class X11Session {
   // the one that announced itself is gone.
   std::vector<xcb_atom_t> supportedByWindowManager();
 
-  // Asks for property-change events of `window` and waits until `done` holds, checking it again
-  // after each event; false when `timeout` passes first or the connection fails.
-  bool waitForProperties(xcb_window_t window, const std::function<bool()>& done,
-                         std::chrono::milliseconds timeout);
+  // Asks for the property and geometry changes of `window`. Call it before the request whose
+  // answer `waitFor` awaits, so that no change is missed.
+  void watch(xcb_window_t window);
+  // Waits until `done(configured)` holds, checking it again after each event of the watched
+  // `window`; `configured` tells whether the window's geometry has changed since the wait began.
+  // Stops watching the window. False when `timeout` passes first or the connection fails.
+  bool waitFor(xcb_window_t window, const std::function<bool(bool configured)>& done,
+               std::chrono::milliseconds timeout);
 
  private:
   X11Session() = default;
