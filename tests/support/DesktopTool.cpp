@@ -72,6 +72,11 @@ int dock(xcb_ewmh_connection_t& ewmh, int screenNumber, char** argv) {
   xcb_ewmh_set_wm_name(&ewmh, window, 10, "Test dock");
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 19,
                       "test-dock\0TestDock\0");
+  // Placed where the user asked (USPosition), not where the window manager would put it.
+  const std::uint32_t hints[18] = {1u | 2u, std::uint32_t(x), std::uint32_t(y),
+                                   std::uint32_t(width), std::uint32_t(height)};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
   xcb_map_window(c, window);
   xcb_flush(c);
   std::printf("%u\n", window);
