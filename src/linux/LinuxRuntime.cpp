@@ -21,6 +21,7 @@
 #include "linux/SystemClock.h"
 #include "linux/ThemeIconProvider.h"
 #include "linux/UnavailableWindowSystem.h"
+#include "linux/X11WindowSystem.h"
 #include "stores/FolderTables.h"
 #include "stores/JsonStore.h"
 #include "stores/ShellUsageSeeds.h"
@@ -42,6 +43,16 @@ bool graphicalApplication() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// Windows are moved through the X server only in an X11 session: under Wayland an X client sees
+// only the other X clients, so the window it takes for active may not be the one in use.
+std::unique_ptr<WindowSystem> windowSystemFor(bool graphical, const RuntimeEnvironment& environment,
+                                              Log& log) {
+  if (graphical && QGuiApplication::platformName() == "xcb" && environment.waylandDisplay.empty()) {
+    if (auto x11 = X11WindowSystem::connect(log)) return x11;
+  }
+  return std::make_unique<UnavailableWindowSystem>(log);
+}
+
 }  // namespace
 
 RuntimeEnvironment RuntimeEnvironment::fromProcess() {
@@ -54,6 +65,7 @@ RuntimeEnvironment RuntimeEnvironment::fromProcess() {
       environmentValue("XDG_CURRENT_DESKTOP"),
       numberLocaleFrom(environmentValue("LC_ALL"), environmentValue("LC_NUMERIC"),
                        environmentValue("LANG")),
+      environmentValue("WAYLAND_DISPLAY"),
   };
 }
 
@@ -80,7 +92,7 @@ struct LinuxRuntime::Adapters {
   GioWorkspace workspace{mainQueue};
   std::unique_ptr<Pasteboard> pasteboard;
   std::unique_ptr<Screens> screens;
-  UnavailableWindowSystem windows{log};
+  std::unique_ptr<WindowSystem> windows;
   ShellUsageSeeds seeds;
   std::unique_ptr<InotifyWatchService> fileWatch;
   std::unique_ptr<ThemeIconProvider> iconProvider;
@@ -88,10 +100,12 @@ struct LinuxRuntime::Adapters {
   std::unique_ptr<QtHttpClient> http;
   std::unique_ptr<RatesFetcher> ratesFetcher;
 
-  Adapters(const Options& options, const UserFolders& folders, bool graphical)
+  Adapters(const Options& options, const UserFolders& folders, bool graphical,
+           const RuntimeEnvironment& environment)
       : log(options.verboseLog),
         defaults(QString::fromStdString((folders.configHome / "Orvik" / "Orvik.conf").string())),
         store(supportFolderIn(folders), log),
+        windows(windowSystemFor(graphical, environment, log)),
         seeds(shellApplicationStateIn(folders)) {
     if (graphical) {
       pasteboard = std::make_unique<QtPasteboard>();
@@ -118,7 +132,7 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
       folders_(userFoldersFrom(environment_.home, unlessEmpty(environment_.dataHome),
                                unlessEmpty(environment_.configHome))),
       graphical_(graphicalApplication()),
-      adapters_(std::make_unique<Adapters>(options_, folders_, graphical_)),
+      adapters_(std::make_unique<Adapters>(options_, folders_, graphical_, environment_)),
       calculator_(environment_.locale) {
   // Only the first runtime of a process sets the table; later ones find it already in use.
   configureSpecialFolders(specialFolderTableFor(folders_));
@@ -132,7 +146,7 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
       .pasteboard = *a.pasteboard,
       .store = a.store,
       .seeds = a.seeds,
-      .windows = a.windows,
+      .windows = *a.windows,
       .appSource = desktopEntrySource(DesktopEnvironment{environment_.home, environment_.dataHome,
                                                          environment_.dataDirs,
                                                          environment_.currentDesktop}),
@@ -186,7 +200,7 @@ AppearanceService& LinuxRuntime::appearance() {
   return adapters_->appearance;
 }
 WindowSystem& LinuxRuntime::windows() {
-  return adapters_->windows;
+  return *adapters_->windows;
 }
 IconProvider* LinuxRuntime::iconProvider() {
   return adapters_->iconProvider.get();

@@ -37,6 +37,7 @@ struct RuntimeEnvironment {
   std::string runtimeDir;      // XDG_RUNTIME_DIR (may be empty)
   std::string currentDesktop;  // XDG_CURRENT_DESKTOP, colon-separated
   std::string locale;          // the user's locale for numbers, e.g. "de_DE.UTF-8"
+  std::string waylandDisplay;  // WAYLAND_DISPLAY (empty outside a Wayland session)
 
   static RuntimeEnvironment fromProcess();
 };

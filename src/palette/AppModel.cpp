@@ -308,7 +308,9 @@ std::vector<PaletteItem> AppModel::rankedItems(std::string_view text,
     const auto key = link.alias + "|" + link.url;
     collectOther(std::move(item), quicklinkMatches_[i], &key, picksFor, query.keys(), now, weight);
   }
-  if (services_.defaults.boolValue(kWindowActionsKey)) {
+  // Offered only where this desktop can move windows at all (a model without roles only ranks).
+  if (services_.defaults.boolValue(kWindowActionsKey) &&
+      (!roles_ || roles_->windows.supportsWindowCommands())) {
     for (auto action : kAllWindowActions) {
       collectOther({action}, commandMatch(action), nullptr, picksFor, query.keys(), now, weight);
     }

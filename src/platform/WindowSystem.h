@@ -15,6 +15,10 @@ class WindowSystem {
   // Whether this desktop lets Orvik move other applications' windows at all. Where it does not,
   // the window commands are not offered.
   virtual bool supportsWindowCommands() const = 0;
+  // Called as the palette is summoned, before it takes the keyboard focus: the window in use at
+  // this moment is the one the next command acts on. Desktops whose palette never takes the
+  // focus have nothing to remember.
+  virtual void rememberTargetWindow() {}
 };
 
 }  // namespace orvik

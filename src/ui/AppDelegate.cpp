@@ -1,5 +1,6 @@
 #include "ui/AppDelegate.h"
 
+#include "platform/WindowSystem.h"
 #include "stores/Quicklinks.h"
 #include "ui/CommandPanel.h"
 
@@ -28,6 +29,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   actions.loadQuicklinks = [this] { return loadQuicklinks(runtime_.store()); };
   actions.refreshRatesIfStale = [&model] { model.refreshRatesIfStale(); };
   actions.isDark = [this] { return runtime_.appearance().isDark(); };
+  // The palette takes the focus: the window commands act on the window that had it before.
+  actions.summoning = [this] { runtime_.windows().rememberTargetWindow(); };
   palette_ = std::make_unique<PaletteController>(model, std::move(actions), runtime_.screens(),
                                                  runtime_.log(), runtime_.icons());
 

@@ -52,6 +52,7 @@ PaletteController::~PaletteController() {
 }
 
 void PaletteController::present() {
+  if (actions_.summoning) actions_.summoning();
   model_.clearQuery();
   std::optional<std::vector<Quicklink>> quicklinks;
   if (actions_.loadQuicklinks) quicklinks = actions_.loadQuicklinks();

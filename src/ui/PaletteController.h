@@ -34,6 +34,8 @@ class PaletteController : public QObject {
     std::function<void()> refreshRatesIfStale;
     // Whether the desktop is dark.
     std::function<bool()> isDark;
+    // Runs first on each summon, while the window the user came from still has the focus.
+    std::function<void()> summoning;
   };
 
   // `icons` may be null (applications then show the generic icon).

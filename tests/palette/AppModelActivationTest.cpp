@@ -192,5 +192,25 @@ TEST_F(AppModelActivationTest, NudgingWithoutTextOrRowsChangesNothing) {
   EXPECT_TRUE(appLines().empty());
 }
 
+TEST_F(AppModelActivationTest, WindowCommandsAreOfferedOnlyWhereWindowsCanBeMoved) {
+  AppModel& model = *h.model;
+  h.defaults.setBool("windowActionsEnabled", true);
+  auto commandRows = [&] {
+    model.setQuery("window");
+    std::vector<std::string> ids;
+    for (const auto& row : model.results())
+      if (std::holds_alternative<WindowAction>(row.payload)) ids.push_back(row.id());
+    return ids;
+  };
+  EXPECT_EQ(commandRows(), (std::vector<std::string>{"cmd:center", "cmd:almostMaximize"}));
+  model.perform(model.results().front());
+  EXPECT_EQ(h.effects.list.back(), "window center");
+
+  // Switched on, but this desktop cannot move windows: a row that would do nothing is left out.
+  h.windows.supported = false;
+  model.setQuery("");
+  EXPECT_TRUE(commandRows().empty());
+}
+
 }  // namespace
 }  // namespace orvik
