@@ -14,6 +14,9 @@ packages=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libsystemd-dev
   # desktop tests: a real X server, a window manager, input and clipboard tools
   xvfb openbox xdotool xclip dbus-x11 libglib2.0-bin imagemagick x11-utils python3
+  # shortcut tests: GNOME's keybinding schemas, and a headless Wayland compositor with key and
+  # clipboard tools (Qt's Wayland platform plugin to run Orvik there)
+  gnome-settings-daemon-common gsettings-desktop-schemas sway wtype wl-clipboard qt6-wayland
 )
 
 missing=()

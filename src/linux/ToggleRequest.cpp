@@ -78,4 +78,18 @@ std::string activationTokenFromEnvironment() {
   return {};
 }
 
+std::optional<std::uint32_t> startupIdTimestamp(std::string_view startupId) {
+  auto mark = startupId.rfind("_TIME");
+  if (mark == std::string_view::npos) return std::nullopt;
+  std::string_view digits = startupId.substr(mark + 5);
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::uint64_t time = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    time = time * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (time == 0 || time > 0xffffffffu) return std::nullopt;
+  return static_cast<std::uint32_t>(time);
+}
+
 }  // namespace orvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,9 @@ std::optional<std::string> percentDecoded(std::string_view text);
 // The token this process was started with: XDG_ACTIVATION_TOKEN under Wayland, else the
 // startup id DESKTOP_STARTUP_ID under X11; empty when neither is set.
 std::string activationTokenFromEnvironment();
+
+// The X server time a startup id carries after "_TIME" ("launcher-1-host_TIME123456"): when the
+// user asked for the window. Nothing when it carries none.
+std::optional<std::uint32_t> startupIdTimestamp(std::string_view startupId);
 
 }  // namespace orvik
