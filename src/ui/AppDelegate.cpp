@@ -10,7 +10,8 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
       singleInstance_(processes_, runtime_.mainQueue(), runtime_.clock(), runtime_.log()),
       hotkey_(runtime_.log()),
       startup_(singleInstance_, hotkey_, runtime_.defaults(), runtime_.log()),
-      toggleServer_([this] { toggle(); }, runtime_.log()) {}
+      toggleServer_([this](const std::string& activationToken) { toggle(activationToken); },
+                    runtime_.log()) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   runtime_.start();
@@ -26,11 +27,11 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                  runtime_.log(), runtime_.icons());
 
   // Only the copy that took over answers `orvik toggle`.
-  startup_.run([this] { toggle(); }, [this] { toggleServer_.listen(); });
+  startup_.run([this] { toggle(hotkey_.activationToken()); }, [this] { toggleServer_.listen(); });
 }
 
-void AppDelegate::toggle() {
-  if (palette_) palette_->toggle();
+void AppDelegate::toggle(const std::string& activationToken) {
+  if (palette_) palette_->toggle(activationToken);
 }
 
 }  // namespace orvik

@@ -21,8 +21,9 @@ class AppDelegate {
   AppDelegate& operator=(const AppDelegate&) = delete;
 
   void applicationDidFinishLaunching();
-  // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one.
-  void toggle();
+  // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one,
+  // with the activation token of the request.
+  void toggle(const std::string& activationToken = {});
 
  private:
   LinuxRuntime runtime_;
