@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <memory>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "linux/PortalHotkey.h"
+#include "linux/ShortcutNotice.h"
+#include "support/MemoryDefaults.h"
 #include "support/RecordingLog.h"
 
 namespace orvik {
@@ -186,6 +190,57 @@ TEST_F(DesktopHotkeyTest, CompositorWithoutShortcutsGetsItsConfigurationLine) {
       << log.entries()[0].message;
   EXPECT_EQ(adviseShortcut(hotkey.status(), hotkey.desktop(), hotkey.toggleCommand()).configLine,
             "bindsym Mod1+space exec orvik toggle");
+}
+
+// A stand-in notification server on its own connection to the test's bus: records each
+// notification and answers with id 7.
+class FakeNotifications : public QDBusVirtualObject {
+ public:
+  FakeNotifications() : bus(QStringLiteral("none")) {}
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != QLatin1String("Notify")) return false;
+    notifications.push_back(message.arguments());
+    QDBusConnection(connection).send(message.createReply(QVariant::fromValue(7u)));
+    return true;
+  }
+  void invoke(uint id, const QString& action) {
+    auto signal = QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                             "org.freedesktop.Notifications", "ActionInvoked");
+    signal << id << action;
+    bus.send(signal);
+  }
+  QDBusConnection bus;
+  std::vector<QList<QVariant>> notifications;
+};
+
+TEST_F(DesktopHotkeyTest, ShortcutNoticeIsShownOnceAndItsActionOpensTheSettings) {
+  FakeNotifications server;
+  server.bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-notifications");
+  ASSERT_TRUE(server.bus.registerVirtualObject("/org/freedesktop/Notifications", &server));
+  ASSERT_TRUE(server.bus.registerService("org.freedesktop.Notifications"));
+
+  testing::MemoryDefaults defaults;
+  int opened = 0;
+  ShortcutNotice notice(defaults, log, [&] { ++opened; });
+  EXPECT_TRUE(notice.showOnce());
+  EXPECT_FALSE(notice.showOnce());
+  ASSERT_TRUE(waitFor([&] { return defaults.boolValue(ShortcutNotice::kShownKey); }));
+  ASSERT_EQ(server.notifications.size(), 1u);
+  const QList<QVariant>& shown = server.notifications[0];
+  EXPECT_EQ(shown.at(0).toString(), "Orvik");
+  EXPECT_EQ(shown.at(5).toStringList(), (QStringList{"choose-shortcut", "Choose a shortcut"}));
+
+  server.invoke(8, "choose-shortcut");  // another program's notification
+  server.invoke(7, "default");
+  server.invoke(7, "choose-shortcut");
+  ASSERT_TRUE(waitFor([&] { return opened > 0; }));
+  EXPECT_EQ(opened, 1);
+
+  // A later start remembers it was shown.
+  ShortcutNotice later(defaults, log, [&] { ++opened; });
+  EXPECT_FALSE(later.showOnce());
+  server.bus.unregisterService("org.freedesktop.Notifications");
 }
 
 }  // namespace

@@ -8,8 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+
 #include <gtest/gtest.h>
 
+#include "linux/DesktopHotkey.h"
+#include "support/RecordingLog.h"
 #include "support/TempDir.h"
 
 namespace orvik {
@@ -171,6 +176,51 @@ TEST_F(GnomeShortcutsTest, HoldersAreNamedAndOnlyGnomesOwnAreMovedAside) {
   EXPECT_FALSE(gnome.moveAside(*windowMenu, altSpace));
 }
 
+TEST_F(GnomeShortcutsTest, OrvikWritesOnlyOnceTheUserChoseAndTakesKeysOverOnTheirWord) {
+  testing::RecordingLog log;
+  auto noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none");
+  DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland, noBus, DesktopKind::gnome);
+  hotkey.setToggleCommand("/usr/bin/orvik toggle");
+  auto noop = [] {};
+
+  // Starting up restores the saved shortcut, which asks nothing of GNOME without consent.
+  EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", noop));
+  EXPECT_EQ(hotkey.status().state, ShortcutState::needsChoice);
+  EXPECT_FALSE(gnome.orvikBinding());
+
+  // Choosing in the settings is consent; GNOME's window menu holds the keys.
+  hotkey.unregisterShortcut();
+  EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", noop));
+  EXPECT_EQ(gnome.orvikBinding(), "<Alt>space");
+  EXPECT_EQ(hotkey.status().state, ShortcutState::taken);
+  EXPECT_EQ(hotkey.status().holder, "GNOME's window menu");
+  EXPECT_TRUE(hotkey.status().holderCanMove);
+  EXPECT_EQ(strings(kWindowKeys, "activate-window-menu"), (std::vector<std::string>{"<Alt>space"}));
+
+  EXPECT_TRUE(hotkey.takeOver());
+  EXPECT_EQ(hotkey.status().state, ShortcutState::active);
+  EXPECT_TRUE(strings(kWindowKeys, "activate-window-menu").empty());
+  EXPECT_EQ(gnome.orvikBinding(), "<Alt>space");
+  EXPECT_EQ(entryValue(GnomeShortcuts::kOrvikPath, "command"), "/usr/bin/orvik toggle");
+
+  // While the user records, the keys run nothing; the entry, and so the consent, stays.
+  hotkey.unregisterShortcut();
+  EXPECT_EQ(gnome.orvikBinding(), "");
+  {
+    // The next start finds the consent in GNOME's settings.
+    DesktopHotkey restarted(log, DesktopHotkey::Session::wayland, noBus, DesktopKind::gnome);
+    restarted.setToggleCommand("/usr/bin/orvik toggle");
+    EXPECT_TRUE(restarted.registerShortcut("Ctrl+Alt+K", noop));
+    EXPECT_EQ(gnome.orvikBinding(), "<Primary><Alt>k");
+    // Clearing the shortcut removes the entry.
+    EXPECT_TRUE(restarted.registerShortcut("", noop));
+    EXPECT_EQ(restarted.status().state, ShortcutState::unbound);
+  }
+  EXPECT_FALSE(gnome.orvikBinding());
+  EXPECT_TRUE(storedKeys(GnomeShortcuts::kOrvikPath).empty()) << keyfile();
+  EXPECT_EQ(strings(kMediaKeys, "custom-keybindings"), (std::vector<std::string>{kTerminalPath}));
+}
+
 }  // namespace
 }  // namespace orvik
 
@@ -178,6 +228,7 @@ int main(int argc, char** argv) {
   ::setenv("GSETTINGS_SCHEMA_DIR", ORVIK_GNOME_SCHEMAS, 1);
   ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
   ::setenv("XDG_CONFIG_HOME", orvik::configHome().path().c_str(), 1);
+  QCoreApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
