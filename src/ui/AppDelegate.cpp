@@ -11,7 +11,10 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
       hotkey_(runtime_.log()),
       startup_(singleInstance_, hotkey_, runtime_.defaults(), runtime_.log()),
       toggleServer_([this](const std::string& activationToken) { toggle(activationToken); },
-                    runtime_.log()) {}
+                    runtime_.log()),
+      shortcutNotice_(runtime_.defaults(), runtime_.log(), [this] {
+        if (openSettings) openSettings("general");
+      }) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   runtime_.start();
@@ -25,6 +28,13 @@ void AppDelegate::applicationDidFinishLaunching() {
   actions.isDark = [this] { return runtime_.appearance().isDark(); };
   palette_ = std::make_unique<PaletteController>(model, std::move(actions), runtime_.screens(),
                                                  runtime_.log(), runtime_.icons());
+
+  // A GNOME user who has no working shortcut yet hears of it once, with a way to choose one.
+  hotkey_.setOnStatusChange([this](const ShortcutStatus& status) {
+    bool unusable = status.state == ShortcutState::needsChoice ||
+                    status.state == ShortcutState::taken || status.state == ShortcutState::refused;
+    if (hotkey_.desktop() == DesktopKind::gnome && unusable) shortcutNotice_.showOnce();
+  });
 
   // Only the copy that took over answers `orvik toggle`.
   startup_.run([this] { toggle(hotkey_.activationToken()); }, [this] { toggleServer_.listen(); });

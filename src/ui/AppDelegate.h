@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/ShellStartup.h"
 #include "app/SingleInstance.h"
 #include "linux/DesktopHotkey.h"
 #include "linux/LinuxRuntime.h"
 #include "linux/ProcProcesses.h"
+#include "linux/ShortcutNotice.h"
 #include "linux/ToggleChannel.h"
 #include "ui/PaletteController.h"
 
@@ -25,6 +28,9 @@ class AppDelegate {
   // with the activation token of the request.
   void toggle(const std::string& activationToken = {});
 
+  // Opens the settings window at a tab ("general"); supplied by the settings window's owner.
+  std::function<void(const std::string& tab)> openSettings;
+
  private:
   LinuxRuntime runtime_;
   std::unique_ptr<PaletteController> palette_;
@@ -33,6 +39,7 @@ class AppDelegate {
   DesktopHotkey hotkey_;
   ShellStartup startup_;
   ToggleServer toggleServer_;
+  ShortcutNotice shortcutNotice_;
 };
 
 }  // namespace orvik
