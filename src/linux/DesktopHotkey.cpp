@@ -86,6 +86,7 @@ DesktopHotkey::DesktopHotkey(Log& log, Session session, QDBusConnection bus, Des
     : QObject(parent),
       log_(log),
       session_(session),
+      bus_(std::move(bus)),
       desktop_(desktop),
       toggleCommand_(currentToggleCommand()) {
   if (session == Session::x11) {
@@ -96,26 +97,31 @@ DesktopHotkey::DesktopHotkey(Log& log, Session session, QDBusConnection bus, Des
       x11_->setHolderLookup([this](const std::string& keys) { return holderOf(keys); });
     }
   }
-  if (session != Session::none) {
-    // Under Wayland an X11 grab only sees keys while an X11 window has focus: not a global
-    // shortcut, so there the portal comes first.
-    portal_ = std::make_unique<PortalHotkey>(log, bus);
-    if (!portal_->isOffered()) {
-      portal_.reset();
-    } else {
-      portal_->setOnAnswer([this](bool bound, const std::string& reason) {
-        if (bound)
-          setStatus(ShortcutRoute::portal, ShortcutState::active, keys_);
-        else
-          setStatus(ShortcutRoute::portal, ShortcutState::refused, keys_, {}, false, reason);
-      });
-    }
-  }
+  // Under Wayland an X11 grab only sees keys while an X11 window has focus: not a global
+  // shortcut, so there the portal comes first. Under X11 it is asked only when a grab is refused.
+  if (session == Session::wayland) findPortal();
   if (desktop == DesktopKind::gnome && GnomeShortcuts::available())
     gnome_ = std::make_unique<GnomeShortcuts>();
 }
 
 DesktopHotkey::~DesktopHotkey() = default;
+
+PortalHotkey* DesktopHotkey::findPortal() {
+  if (portalChecked_) return portal_.get();
+  portalChecked_ = true;
+  portal_ = std::make_unique<PortalHotkey>(log_, bus_);
+  if (!portal_->isOffered()) {
+    portal_.reset();
+    return nullptr;
+  }
+  portal_->setOnAnswer([this](bool bound, const std::string& reason) {
+    if (bound)
+      setStatus(ShortcutRoute::portal, ShortcutState::active, keys_);
+    else
+      setStatus(ShortcutRoute::portal, ShortcutState::refused, keys_, {}, false, reason);
+  });
+  return portal_.get();
+}
 
 std::string DesktopHotkey::activationToken() const {
   if (x11_ && !x11_->activationToken().empty()) return x11_->activationToken();
@@ -160,7 +166,7 @@ bool DesktopHotkey::registerShortcut(const std::string& keys, std::function<void
       setStatus(ShortcutRoute::keyGrab, ShortcutState::active, keys);
       return true;
     }
-    if (!portal_ && !gnome_) {
+    if (!findPortal() && !gnome_) {
       std::string holder = x11_->lastRefusalWasTaken() ? holderOf(keys) : std::string();
       setStatus(ShortcutRoute::keyGrab,
                 x11_->lastRefusalWasTaken() ? ShortcutState::taken : ShortcutState::refused, keys,

@@ -64,16 +64,20 @@ class DesktopHotkey : public QObject, public HotkeyService {
 
  private:
   bool registerWithGnome(const std::string& keys);
+  // The shortcuts portal, looked for once; null where the desktop has none.
+  PortalHotkey* findPortal();
   std::string holderOf(const std::string& keys) const;
   void setStatus(ShortcutRoute route, ShortcutState state, const std::string& keys,
                  std::string holder = {}, bool holderCanMove = false, std::string detail = {});
 
   Log& log_;
   Session session_;
+  QDBusConnection bus_;
   DesktopKind desktop_;
   std::string toggleCommand_;
   std::unique_ptr<X11Hotkey> x11_;
   std::unique_ptr<PortalHotkey> portal_;
+  bool portalChecked_ = false;
   std::unique_ptr<GnomeShortcuts> gnome_;
   std::string keys_;
   std::function<void()> onKeyDown_;
