@@ -24,6 +24,9 @@ packages=(
   dbus-daemon python3-dbus python3-gi
   # window-command tests: a plain client window to move, and monitors set with xrandr
   x11-apps x11-xserver-utils
+  # shortcut tests: GNOME's keybinding schemas, and a headless Wayland compositor with key and
+  # clipboard tools (Qt's Wayland platform plugin to run Orvik there)
+  gnome-settings-daemon-common gsettings-desktop-schemas sway wtype wl-clipboard qt6-wayland
 )
 
 missing=()

@@ -1,9 +1,59 @@
 #include "linux/DesktopHotkey.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/ShortcutKeys.h"
+#include "linux/GnomeShortcuts.h"
 #include "linux/PortalHotkey.h"
 #include "linux/X11Hotkey.h"
 
 namespace orvik {
+
+namespace {
+
+bool desktopNamed(const char* name) {
+  const QStringList names = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'));
+  return names.contains(QLatin1String(name), Qt::CaseInsensitive);
+}
+
+// KRunner's launch shortcuts: the user's from kglobalshortcutsrc ("Alt+Space\tAlt+F2,...,KRunner"),
+// else Plasma's defaults from KRunner's desktop entry.
+bool krunnerHolds(const ShortcutKeys& keys) {
+  auto matches = [&keys](const QString& list, QLatin1Char separator) {
+    for (const QString& text : list.split(separator))
+      if (ShortcutKeys::fromText(text.trimmed().toStdString()) == keys) return true;
+    return false;
+  };
+  QFile config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               QStringLiteral("/kglobalshortcutsrc"));
+  if (config.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    bool inKRunner = false;
+    while (!config.atEnd()) {
+      QString line = QString::fromUtf8(config.readLine()).trimmed();
+      if (line.startsWith(QLatin1Char('['))) {
+        inKRunner = line == QLatin1String("[org.kde.krunner.desktop]") ||
+                    line == QLatin1String("[krunner]");
+      } else if (inKRunner && line.startsWith(QLatin1String("_launch="))) {
+        return matches(line.mid(8).section(QLatin1Char(','), 0, 0), QLatin1Char('\t'));
+      }
+    }
+  }
+  const QString entry = QStandardPaths::locate(
+      QStandardPaths::GenericDataLocation, QStringLiteral("kglobalaccel/org.kde.krunner.desktop"));
+  QFile defaults(entry);
+  if (entry.isEmpty() || !defaults.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  while (!defaults.atEnd()) {
+    QString line = QString::fromUtf8(defaults.readLine()).trimmed();
+    if (line.startsWith(QLatin1String("X-KDE-Shortcuts=")))
+      return matches(line.mid(16), QLatin1Char(','));
+  }
+  return false;
+}
+
+}  // namespace
 
 DesktopHotkey::Session DesktopHotkey::currentSession() {
   if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -13,24 +63,142 @@ DesktopHotkey::Session DesktopHotkey::currentSession() {
   return Session::none;
 }
 
-DesktopHotkey::DesktopHotkey(Log& log, Session session, QDBusConnection bus, QObject* parent)
-    : QObject(parent), log_(log) {
+DesktopKind DesktopHotkey::currentDesktop(Session session) {
+  if (desktopNamed("GNOME")) return DesktopKind::gnome;
+  if (desktopNamed("KDE")) return DesktopKind::kde;
+  if (!qEnvironmentVariableIsEmpty("SWAYSOCK") || desktopNamed("sway")) return DesktopKind::sway;
+  if (!qEnvironmentVariableIsEmpty("HYPRLAND_INSTANCE_SIGNATURE") || desktopNamed("Hyprland"))
+    return DesktopKind::hyprland;
+  return session == Session::wayland ? DesktopKind::otherWayland : DesktopKind::otherX11;
+}
+
+std::string DesktopHotkey::currentToggleCommand() {
+  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("orvik"));
+  if (!self.isEmpty() && !onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == self)
+    return "orvik toggle";
+  const QString path = self.isEmpty() ? QStringLiteral("orvik") : self;
+  return shellQuoted(path.toStdString()) + " toggle";
+}
+
+DesktopHotkey::DesktopHotkey(Log& log, Session session, QDBusConnection bus, DesktopKind desktop,
+                             QObject* parent)
+    : QObject(parent),
+      log_(log),
+      session_(session),
+      bus_(std::move(bus)),
+      desktop_(desktop),
+      toggleCommand_(currentToggleCommand()) {
   if (session == Session::x11) {
     x11_ = std::make_unique<X11Hotkey>(log);
-    if (!x11_->isConnected()) x11_.reset();
-  } else if (session == Session::wayland) {
-    // Under Wayland an X11 grab only sees keys while an X11 window has focus: not a global
-    // shortcut, so the portal is the one way.
-    portal_ = std::make_unique<PortalHotkey>(log, bus);
-    if (!portal_->isOffered()) portal_.reset();
+    if (!x11_->isConnected()) {
+      x11_.reset();
+    } else {
+      x11_->setHolderLookup([this](const std::string& keys) { return holderOf(keys); });
+    }
   }
+  // Under Wayland an X11 grab only sees keys while an X11 window has focus: not a global
+  // shortcut, so there the portal comes first. Under X11 it is asked only when a grab is refused.
+  if (session == Session::wayland) findPortal();
+  if (desktop == DesktopKind::gnome && GnomeShortcuts::available())
+    gnome_ = std::make_unique<GnomeShortcuts>();
 }
 
 DesktopHotkey::~DesktopHotkey() = default;
 
+PortalHotkey* DesktopHotkey::findPortal() {
+  if (portalChecked_) return portal_.get();
+  portalChecked_ = true;
+  portal_ = std::make_unique<PortalHotkey>(log_, bus_);
+  if (!portal_->isOffered()) {
+    portal_.reset();
+    return nullptr;
+  }
+  portal_->setOnAnswer([this](bool bound, const std::string& reason) {
+    if (bound)
+      setStatus(ShortcutRoute::portal, ShortcutState::active, keys_);
+    else
+      setStatus(ShortcutRoute::portal, ShortcutState::refused, keys_, {}, false, reason);
+  });
+  return portal_.get();
+}
+
+std::string DesktopHotkey::activationToken() const {
+  if (x11_ && !x11_->activationToken().empty()) return x11_->activationToken();
+  if (portal_) return portal_->activationToken();
+  return {};
+}
+
+std::string DesktopHotkey::holderOf(const std::string& keys) const {
+  auto parsed = ShortcutKeys::fromText(keys);
+  if (!parsed) return {};
+  if (gnome_) {
+    if (auto holder = gnome_->holderOf(*parsed)) return holder->name;
+  }
+  if (desktop_ == DesktopKind::kde && krunnerHolds(*parsed)) return "KRunner";
+  return {};
+}
+
 bool DesktopHotkey::registerShortcut(const std::string& keys, std::function<void()> onKeyDown) {
-  if (x11_) return x11_->registerShortcut(keys, std::move(onKeyDown));
-  if (portal_) return portal_->registerShortcut(keys, std::move(onKeyDown));
+  // The first registration restores the saved shortcut; any later one is the user's choice.
+  const bool userChoice = restored_;
+  restored_ = true;
+  keys_ = keys;
+  onKeyDown_ = std::move(onKeyDown);
+  if (keys.find_first_not_of(" \t") == std::string::npos) {
+    unregisterShortcut();
+    if (gnome_ && gnome_->orvikBinding()) {
+      gnome_->removeOrvikBinding();
+      log_.info(LogCategory::app, "Removed Orvik's GNOME keyboard shortcut");
+    }
+    setStatus(status_.route, ShortcutState::unbound, {});
+    return true;
+  }
+  auto handler = [this] {
+    if (onKeyDown_) {
+      auto run = onKeyDown_;
+      run();
+    }
+  };
+
+  if (x11_) {
+    if (x11_->registerShortcut(keys, handler)) {
+      setStatus(ShortcutRoute::keyGrab, ShortcutState::active, keys);
+      return true;
+    }
+    if (!findPortal() && !gnome_) {
+      std::string holder = x11_->lastRefusalWasTaken() ? holderOf(keys) : std::string();
+      setStatus(ShortcutRoute::keyGrab,
+                x11_->lastRefusalWasTaken() ? ShortcutState::taken : ShortcutState::refused, keys,
+                holder);
+      return false;
+    }
+  }
+  if (portal_) {
+    setStatus(ShortcutRoute::portal, ShortcutState::pending, keys);
+    return portal_->registerShortcut(keys, handler);
+  }
+  if (gnome_) {
+    if (userChoice || gnome_->orvikBinding()) return registerWithGnome(keys);
+    setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::needsChoice, keys);
+    log_.info(LogCategory::app,
+              "GNOME can show Orvik on %{public}s once you choose the shortcut in Orvik's "
+              "settings; until then use `orvik toggle`.",
+              {keys});
+    return false;
+  }
+  if (session_ == Session::wayland) {
+    setStatus(ShortcutRoute::compositorConfig, ShortcutState::needsChoice, keys);
+    if (!hinted_) {
+      hinted_ = true;
+      log_.error(LogCategory::app,
+                 "This desktop offers no global shortcuts to Orvik. Add this to its "
+                 "configuration to show Orvik on %{public}s: %{public}s",
+                 {keys, compositorLine(desktop_, keys, toggleCommand_)});
+    }
+    return false;
+  }
+  setStatus(ShortcutRoute::none, ShortcutState::refused, keys);
   if (!hinted_) {
     hinted_ = true;
     log_.error(LogCategory::app,
@@ -42,9 +210,63 @@ bool DesktopHotkey::registerShortcut(const std::string& keys, std::function<void
   return false;
 }
 
+bool DesktopHotkey::registerWithGnome(const std::string& keys) {
+  auto parsed = ShortcutKeys::fromText(keys);
+  if (!parsed) {
+    setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::refused, keys, {}, false,
+              "it is not a key combination");
+    log_.error(LogCategory::app,
+               "Could not register the shortcut %{public}s: it is not a key combination. Choose "
+               "another shortcut in Orvik's settings.",
+               {keys});
+    return false;
+  }
+  gnome_->writeOrvikBinding(*parsed, toggleCommand_);
+  if (auto holder = gnome_->holderOf(*parsed)) {
+    setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::taken, keys, holder->name,
+              holder->movable);
+    log_.error(LogCategory::app,
+               "GNOME's keyboard shortcut %{public}s for Orvik is held by %{public}s. Choose "
+               "another shortcut, or give it to Orvik in Orvik's settings.",
+               {keys, holder->name});
+    return false;
+  }
+  setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::active, keys);
+  log_.info(LogCategory::app, "GNOME runs `%{public}s` on %{public}s", {toggleCommand_, keys});
+  return true;
+}
+
 void DesktopHotkey::unregisterShortcut() {
   if (x11_) x11_->unregisterShortcut();
   if (portal_) portal_->unregisterShortcut();
+  if (gnome_ && status_.route == ShortcutRoute::gnomeKeybinding) {
+    auto binding = gnome_->orvikBinding();
+    // Keys typed into the recorder must not run Orvik's shortcut meanwhile.
+    if (binding && !binding->empty()) gnome_->writeOrvikBinding({}, toggleCommand_);
+  }
+}
+
+bool DesktopHotkey::takeOver() {
+  auto parsed = ShortcutKeys::fromText(keys_);
+  if (!gnome_ || !parsed) return false;
+  auto holder = gnome_->holderOf(*parsed);
+  if (!holder || !gnome_->moveAside(*holder, *parsed)) return false;
+  log_.info(LogCategory::app, "Moved %{public}s off %{public}s so Orvik can have it",
+            {holder->name, keys_});
+  if (gnome_->orvikBinding()) {
+    // GNOME takes up a binding when it changes, so Orvik's is written anew.
+    gnome_->writeOrvikBinding({}, toggleCommand_);
+  }
+  restored_ = true;
+  return registerShortcut(keys_, onKeyDown_);
+}
+
+void DesktopHotkey::setStatus(ShortcutRoute route, ShortcutState state, const std::string& keys,
+                              std::string holder, bool holderCanMove, std::string detail) {
+  ShortcutStatus status{route, state, keys, std::move(holder), holderCanMove, std::move(detail)};
+  if (status == status_) return;
+  status_ = std::move(status);
+  if (onStatusChange_) onStatusChange_(status_);
 }
 
 }  // namespace orvik

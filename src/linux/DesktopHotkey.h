@@ -2,19 +2,29 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "app/ShortcutAdvice.h"
 #include "platform/HotkeyService.h"
 #include "platform/Log.h"
 
 namespace orvik {
 
+class GnomeShortcuts;
 class X11Hotkey;
 class PortalHotkey;
 
-// The global shortcut on this desktop: key grabs in an X11 session, the shortcuts portal under
-// Wayland, and where neither serves, a one-time hint to bind `orvik toggle` in the desktop's own
-// keyboard settings. Main thread.
+// The global shortcut on this desktop, by the first way that serves:
+// - in an X11 session, a key grab;
+// - the desktop's shortcuts portal (Plasma, newer GNOME, Hyprland), also where the grab is
+//   refused;
+// - on GNOME without the portal, a GNOME custom shortcut running `orvik toggle`, written only
+//   once the user has chosen a shortcut in Orvik's settings (the first registration restores the
+//   saved shortcut at start; later ones are the user's choice);
+// - elsewhere under Wayland, the line to add to the compositor's configuration.
+// Where the shortcut stands is kept in `status` for the settings. Main thread.
 class DesktopHotkey : public QObject, public HotkeyService {
   Q_OBJECT
  public:
@@ -22,20 +32,59 @@ class DesktopHotkey : public QObject, public HotkeyService {
 
   // From WAYLAND_DISPLAY, XDG_SESSION_TYPE and DISPLAY.
   static Session currentSession();
+  // From XDG_CURRENT_DESKTOP, SWAYSOCK and HYPRLAND_INSTANCE_SIGNATURE.
+  static DesktopKind currentDesktop(Session session = currentSession());
+  // This program's `toggle` command as a shell runs it: "orvik toggle" when `orvik` on the PATH
+  // is this program, else its absolute path.
+  static std::string currentToggleCommand();
 
   explicit DesktopHotkey(Log& log, Session session = currentSession(),
                          QDBusConnection bus = QDBusConnection::sessionBus(),
-                         QObject* parent = nullptr);
+                         DesktopKind desktop = currentDesktop(), QObject* parent = nullptr);
   ~DesktopHotkey() override;
 
+  // Blank `keys` clear the shortcut: a GNOME custom shortcut of Orvik's is then removed.
   bool registerShortcut(const std::string& keys, std::function<void()> onKeyDown) override;
+  // Releases the keys, as while the user records new ones; a GNOME custom shortcut stays
+  // listed with no keys, so the user's consent outlives it.
   void unregisterShortcut() override;
 
+  // Moves the GNOME binding that holds the keys aside and takes them, on the user's word.
+  bool takeOver();
+
+  const ShortcutStatus& status() const { return status_; }
+  void setOnStatusChange(std::function<void(const ShortcutStatus&)> onChange) {
+    onStatusChange_ = std::move(onChange);
+  }
+  DesktopKind desktop() const { return desktop_; }
+  const std::string& toggleCommand() const { return toggleCommand_; }
+  void setToggleCommand(std::string command) { toggleCommand_ = std::move(command); }
+  // The activation token of the press being handled now (see WindowActivation.h).
+  std::string activationToken() const;
+
  private:
+  bool registerWithGnome(const std::string& keys);
+  // The shortcuts portal, looked for once; null where the desktop has none.
+  PortalHotkey* findPortal();
+  std::string holderOf(const std::string& keys) const;
+  void setStatus(ShortcutRoute route, ShortcutState state, const std::string& keys,
+                 std::string holder = {}, bool holderCanMove = false, std::string detail = {});
+
   Log& log_;
+  Session session_;
+  QDBusConnection bus_;
+  DesktopKind desktop_;
+  std::string toggleCommand_;
   std::unique_ptr<X11Hotkey> x11_;
   std::unique_ptr<PortalHotkey> portal_;
+  bool portalChecked_ = false;
+  std::unique_ptr<GnomeShortcuts> gnome_;
+  std::string keys_;
+  std::function<void()> onKeyDown_;
+  bool restored_ = false;
   bool hinted_ = false;
+  ShortcutStatus status_;
+  std::function<void(const ShortcutStatus&)> onStatusChange_;
 };
 
 }  // namespace orvik

@@ -16,6 +16,10 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kShortcutId = QStringLiteral("togglePalette");
+const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
+const QString kApplicationId = QStringLiteral("org.orvik.Orvik");
+// Responses of the portal's requests.
+constexpr uint kCancelled = 1;
 
 struct PortalShortcut {
   QString id;
@@ -52,13 +56,35 @@ PortalHotkey::PortalHotkey(Log& log, QDBusConnection bus, QObject* parent)
   qDBusRegisterMetaType<QList<PortalShortcut>>();
 }
 
-bool PortalHotkey::isOffered() const {
+bool PortalHotkey::isOffered() {
   if (!bus_.isConnected()) return false;
   auto get = QDBusMessage::createMethodCall(
       kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << kInterface << QStringLiteral("version");
   QDBusMessage reply = bus_.call(get, QDBus::Block, 2000);
-  return reply.type() == QDBusMessage::ReplyMessage;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  QVariant version = reply.arguments().first();
+  if (version.canConvert<QDBusVariant>()) version = version.value<QDBusVariant>().variant();
+  version_ = version.toUInt();
+  return true;
+}
+
+void PortalHotkey::registerApplication() {
+  // Unsandboxed applications have no id the portal can see unless they tell it theirs, before
+  // any other portal call; portals older than the registry do without.
+  if (registered_) return;
+  registered_ = true;
+  auto message = QDBusMessage::createMethodCall(kService, kPath, kRegistryInterface,
+                                                QStringLiteral("Register"));
+  message << kApplicationId << QVariantMap();
+  QDBusMessage reply = bus_.call(message, QDBus::Block, 5000);
+  if (reply.type() == QDBusMessage::ReplyMessage) {
+    log_.info(LogCategory::app, "Registered as %{public}s with the desktop portal",
+              {kApplicationId.toStdString()});
+  } else {
+    log_.debug(LogCategory::app, "The desktop portal has no application registry: %{public}s",
+               {reply.errorMessage().toStdString()});
+  }
 }
 
 QString PortalHotkey::portalTrigger(const QString& keys) {
@@ -100,10 +126,30 @@ bool PortalHotkey::call(const QString& method, const QList<QVariant>& arguments,
 bool PortalHotkey::registerShortcut(const std::string& keys, std::function<void()> onKeyDown) {
   keys_ = QString::fromStdString(keys);
   onKeyDown_ = std::move(onKeyDown);
-  if (!session_.isEmpty()) {
-    bind();
-    return true;
+  registerApplication();
+  if (!session_.isEmpty() && version_ >= 2) {
+    // A session binds once; newer portals let the user change the binding in their own dialog.
+    auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                  QStringLiteral("ConfigureShortcuts"));
+    message << QVariant::fromValue(QDBusObjectPath(session_)) << QString() << QVariantMap();
+    QDBusMessage reply = bus_.call(message, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+      log_.info(LogCategory::app, "Asked the desktop to change the shortcut to %{public}s", {keys});
+      return true;
+    }
+    refuse(reply.errorMessage());
+    return false;
   }
+  // Older portals bind once per session: a new choice needs a new session.
+  if (!session_.isEmpty()) {
+    auto handler = std::move(onKeyDown_);
+    unregisterShortcut();
+    onKeyDown_ = std::move(handler);
+  }
+  return createSession();
+}
+
+bool PortalHotkey::createSession() {
   QString token = QStringLiteral("orvik%1").arg(++nextToken_);
   QVariantMap options{
       {QStringLiteral("handle_token"), token},
@@ -137,14 +183,34 @@ void PortalHotkey::bind() {
 }
 
 void PortalHotkey::onBound(uint response, const QVariantMap& results) {
-  if (response != 0) refuse(QStringLiteral("the desktop did not bind it"));
+  if (response != 0) {
+    refuse(response == kCancelled ? QStringLiteral("the request was cancelled")
+                                  : QStringLiteral("the desktop did not bind it"));
+    return;
+  }
+  // The desktop says how the shortcut is triggered now, which may differ from what was asked.
+  QString trigger;
+  const QDBusArgument shortcuts = results.value(QStringLiteral("shortcuts")).value<QDBusArgument>();
+  if (shortcuts.currentType() == QDBusArgument::ArrayType) {
+    QList<PortalShortcut> bound;
+    shortcuts >> bound;
+    for (auto& shortcut : bound)
+      if (shortcut.id == kShortcutId)
+        trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+  }
+  log_.info(LogCategory::app, "The desktop bound the shortcut %{public}s%{public}s",
+            {keys_.toStdString(),
+             trigger.isEmpty() ? std::string() : " (" + trigger.toStdString() + ")"});
+  if (onAnswer_) onAnswer_(true, {});
 }
 
 void PortalHotkey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
-                               qulonglong, const QVariantMap&) {
+                               qulonglong, const QVariantMap& options) {
   if (session.path() != session_ || shortcutId != kShortcutId || !onKeyDown_) return;
+  activationToken_ = options.value(QStringLiteral("activation_token")).toString().toStdString();
   auto handler = onKeyDown_;
   handler();
+  activationToken_.clear();
 }
 
 void PortalHotkey::unregisterShortcut() {
@@ -160,6 +226,7 @@ void PortalHotkey::unregisterShortcut() {
 }
 
 void PortalHotkey::refuse(const QString& reason) {
+  if (onAnswer_) onAnswer_(false, reason.toStdString());
   log_.error(LogCategory::app,
              "Could not register the shortcut %{public}s: %{public}s. Bind `orvik toggle` in your "
              "desktop's "

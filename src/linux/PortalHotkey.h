@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <string>
 
 #include "platform/HotkeyService.h"
 #include "platform/Log.h"
@@ -14,17 +16,24 @@ class QDBusMessage;
 namespace orvik {
 
 // The global shortcut through the desktop's GlobalShortcuts portal (Wayland desktops offer no
-// key grabs): a session is created, the shortcut bound with the user's keys as the preferred
-// trigger, and the portal's Activated signal calls the handler. The desktop may ask the user
-// first, so binding completes later; a refusal then is logged. Main thread.
+// key grabs): Orvik's application id is registered where the portal asks for it, a session is
+// created, the shortcut bound with the user's keys as the preferred trigger, and the portal's
+// Activated signal calls the handler. The desktop may ask the user first, so binding completes
+// later; its answer is logged and reported to `onAnswer`. Main thread.
 class PortalHotkey : public QObject, public HotkeyService {
   Q_OBJECT
  public:
   explicit PortalHotkey(Log& log, QDBusConnection bus = QDBusConnection::sessionBus(),
                         QObject* parent = nullptr);
 
-  // Whether the bus has a portal that offers global shortcuts.
-  bool isOffered() const;
+  // Whether the bus has a portal that offers global shortcuts (and reads its version).
+  bool isOffered();
+  // The desktop's answer to a binding: true when bound, else false with its reason.
+  void setOnAnswer(std::function<void(bool bound, const std::string& reason)> onAnswer) {
+    onAnswer_ = std::move(onAnswer);
+  }
+  // The activation token of the press being handled now; empty when the desktop sent none.
+  const std::string& activationToken() const { return activationToken_; }
   bool registerShortcut(const std::string& keys, std::function<void()> onKeyDown) override;
   void unregisterShortcut() override;
 
@@ -43,6 +52,8 @@ class PortalHotkey : public QObject, public HotkeyService {
             const char* onResponse);
   void bind();
   void refuse(const QString& reason);
+  void registerApplication();
+  bool createSession();
 
   Log& log_;
   QDBusConnection bus_;
@@ -50,6 +61,10 @@ class PortalHotkey : public QObject, public HotkeyService {
   QString session_;
   std::function<void()> onKeyDown_;
   int nextToken_ = 0;
+  uint version_ = 0;
+  bool registered_ = false;
+  std::function<void(bool, const std::string&)> onAnswer_;
+  std::string activationToken_;
 };
 
 }  // namespace orvik

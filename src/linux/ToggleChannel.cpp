@@ -12,16 +12,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+
+#include "linux/ToggleRequest.h"
 
 namespace orvik {
 
 namespace {
 
-constexpr char kToggleCommand[] = "toggle\n";
 constexpr char kOkAnswer[] = "ok\n";
-// A command is one line; a query's text and environment fit well within this, and anything
-// longer is not a client of ours.
+constexpr char kUnknownAnswer[] = "error unknown command\n";
+// A command is one line; a query's text and environment, or an activation token, fit well within
+// this, and anything longer is not a client of ours.
 constexpr qint64 kMaxLine = 64 * 1024;
 
 bool peerIsOwnUser(qintptr descriptor) {
@@ -50,6 +53,11 @@ QString toggleSocketPath() {
 }
 
 ToggleServer::ToggleServer(std::function<void()> onToggle, Log& log, QObject* parent)
+    : ToggleServer([onToggle = std::move(onToggle)](const std::string&) { onToggle(); }, log,
+                   parent) {}
+
+ToggleServer::ToggleServer(std::function<void(const std::string&)> onToggle, Log& log,
+                           QObject* parent)
     : QObject(parent), onToggle_(std::move(onToggle)), log_(log), server_(new QLocalServer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &ToggleServer::accept);
@@ -99,11 +107,12 @@ void ToggleServer::read(QLocalSocket* socket) {
     return;
   }
   QByteArray line = socket->readLine(kMaxLine + 1);
-  if (line == kToggleCommand) {
+  if (line.endsWith('\n')) line.chop(1);
+  if (auto request = parseToggleRequest(std::string_view(line.constData(), line.size()))) {
     socket->write(kOkAnswer);
     socket->flush();
     socket->disconnectFromServer();
-    if (onToggle_) onToggle_();
+    if (onToggle_) onToggle_(request->activationToken);
     return;
   }
   if (line.startsWith("query ") && onQuery_) {
@@ -111,45 +120,61 @@ void ToggleServer::read(QLocalSocket* socket) {
     socket->disconnectFromServer();
     return;
   }
-  socket->write("error unknown command\n");
+  socket->write(kUnknownAnswer);
   socket->disconnectFromServer();
 }
 
-ToggleResult sendToggle(const QString& path, std::chrono::milliseconds timeout) {
+namespace {
+
+// One request and its answer line over a fresh connection; nothing when no copy listens.
+std::optional<std::string> exchange(const QString& path, const std::string& request,
+                                    std::chrono::milliseconds timeout) {
   QByteArray encoded = path.toLocal8Bit();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (encoded.size() >= static_cast<qsizetype>(sizeof address.sun_path))
-    return ToggleResult::notRunning;
+  if (encoded.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return std::nullopt;
   std::memcpy(address.sun_path, encoded.constData(), encoded.size());
 
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return ToggleResult::notRunning;
+  if (fd < 0) return std::nullopt;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     ::close(fd);
-    return ToggleResult::notRunning;
-  }
-  if (::send(fd, kToggleCommand, std::strlen(kToggleCommand), MSG_NOSIGNAL) < 0) {
-    ::close(fd);
-    return ToggleResult::noAnswer;
+    return std::nullopt;
   }
   std::string answer;
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
+    ::close(fd);
+    return answer;
+  }
   pollfd watch{fd, POLLIN, 0};
   while (answer.find('\n') == std::string::npos && answer.size() < kMaxLine) {
     int ready = ::poll(&watch, 1, static_cast<int>(timeout.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    char buffer[kMaxLine];
+    char buffer[256];
     ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
     if (got <= 0) break;
     answer.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  return answer == kOkAnswer ? ToggleResult::ok : ToggleResult::noAnswer;
+  return answer;
+}
+
+}  // namespace
+
+ToggleResult sendToggle(const QString& path, std::chrono::milliseconds timeout,
+                        const std::string& activationToken) {
+  auto answer = exchange(path, toggleRequestLine(activationToken), timeout);
+  // A copy from before tokens knows only the bare request.
+  if (answer == kUnknownAnswer && !activationToken.empty())
+    answer = exchange(path, toggleRequestLine({}), timeout);
+  if (!answer) return ToggleResult::notRunning;
+  return *answer == kOkAnswer ? ToggleResult::ok : ToggleResult::noAnswer;
 }
 
 int runToggleCommand() {
-  switch (sendToggle()) {
+  switch (sendToggle(toggleSocketPath(), std::chrono::milliseconds(2000),
+                     activationTokenFromEnvironment())) {
     case ToggleResult::ok:
       return 0;
     case ToggleResult::notRunning:

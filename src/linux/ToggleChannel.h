@@ -25,6 +25,9 @@ class ToggleServer : public QObject {
   Q_OBJECT
  public:
   ToggleServer(std::function<void()> onToggle, Log& log, QObject* parent = nullptr);
+  // `onToggle` gets the activation token the client passed along, empty when it had none.
+  ToggleServer(std::function<void(const std::string& activationToken)> onToggle, Log& log,
+               QObject* parent = nullptr);
   ~ToggleServer() override;
 
   // Starts listening at `path`, replacing a socket file a crashed copy left behind. False (and
@@ -42,7 +45,7 @@ class ToggleServer : public QObject {
   void accept();
   void read(QLocalSocket* socket);
 
-  std::function<void()> onToggle_;
+  std::function<void(const std::string&)> onToggle_;
   std::function<std::string(std::string_view)> onQuery_;
   Log& log_;
   QLocalServer* server_;
@@ -50,11 +53,14 @@ class ToggleServer : public QObject {
 
 enum class ToggleResult { ok, notRunning, noAnswer };
 
-// The client's end: sends "toggle" and waits for the answer. Blocking; any thread.
+// The client's end: sends "toggle" with `activationToken` when there is one, and waits for the
+// answer. A copy too old to take a token is asked again without it. Blocking; any thread.
 ToggleResult sendToggle(const QString& path = toggleSocketPath(),
-                        std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+                        const std::string& activationToken = {});
 
-// `orvik toggle` as a command: the exit status, with a one-line message on stderr on failure.
+// `orvik toggle` as a command, passing along the activation token it was started with: the exit
+// status, with a one-line message on stderr on failure.
 int runToggleCommand();
 
 }  // namespace orvik

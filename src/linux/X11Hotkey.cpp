@@ -111,6 +111,7 @@ X11Hotkey::Modifiers X11Hotkey::modifierMasks() const {
 
 bool X11Hotkey::registerShortcut(const std::string& keys, std::function<void()> onKeyDown) {
   unregisterShortcut();
+  taken_ = false;
   QKeySequence sequence =
       QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
   const std::string shown =
@@ -172,7 +173,14 @@ bool X11Hotkey::registerShortcut(const std::string& keys, std::function<void()> 
   grabbedMasks_.assign(std::begin(variants), std::end(variants));
   if (refused || otherError) {
     unregisterShortcut();
-    if (refused) {
+    taken_ = refused;
+    std::string holder = refused && holderLookup_ ? holderLookup_(shown) : std::string();
+    if (!holder.empty()) {
+      log_.error(LogCategory::app,
+                 "Could not register the shortcut %{public}s: %{public}s holds it. Choose another "
+                 "shortcut in Orvik's settings.",
+                 {shown, holder});
+    } else if (refused) {
       log_.error(
           LogCategory::app,
           "Could not register the shortcut %{public}s: another program holds it. Choose another "
@@ -220,7 +228,10 @@ void X11Hotkey::readEvents() {
         bool repeat = key->detail == lastReleaseKeycode_ && key->time == lastReleaseTime_;
         if (!repeat && onKeyDown_) {
           auto handler = onKeyDown_;
+          // The press's time lets the palette take focus from a window manager that checks.
+          activationToken_ = "orvik-hotkey_TIME" + std::to_string(key->time);
           handler();
+          activationToken_.clear();
         }
       }
     }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/HotkeyService.h"
@@ -25,6 +27,14 @@ class X11Hotkey : public QObject, public HotkeyService {
   ~X11Hotkey() override;
 
   bool isConnected() const;
+  // Whether the last registration failed because another program holds the keys.
+  bool lastRefusalWasTaken() const { return taken_; }
+  // Names the program that holds some keys, for the refusal's message; empty when unknown.
+  void setHolderLookup(std::function<std::string(const std::string& keys)> lookup) {
+    holderLookup_ = std::move(lookup);
+  }
+  // The press being handled now, as a startup id carrying its X server time.
+  const std::string& activationToken() const { return activationToken_; }
   bool registerShortcut(const std::string& keys, std::function<void()> onKeyDown) override;
   void unregisterShortcut() override;
 
@@ -46,6 +56,9 @@ class X11Hotkey : public QObject, public HotkeyService {
   std::function<void()> onKeyDown_;
   std::uint32_t lastReleaseTime_ = 0;
   std::uint8_t lastReleaseKeycode_ = 0;
+  bool taken_ = false;
+  std::function<std::string(const std::string&)> holderLookup_;
+  std::string activationToken_;
 };
 
 }  // namespace orvik

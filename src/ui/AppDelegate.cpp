@@ -11,8 +11,12 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
       singleInstance_(processes_, runtime_.mainQueue(), runtime_.clock(), runtime_.log()),
       hotkey_(runtime_.log()),
       startup_(singleInstance_, hotkey_, runtime_.defaults(), runtime_.log()),
-      toggleServer_([this] { toggle(); }, runtime_.log()),
-      queryService_(runtime_) {
+      toggleServer_([this](const std::string& activationToken) { toggle(activationToken); },
+                    runtime_.log()),
+      queryService_(runtime_),
+      shortcutNotice_(runtime_.defaults(), runtime_.log(), [this] {
+        if (openSettings) openSettings("general");
+      }) {
   toggleServer_.setQueryHandler([this](std::string_view line) {
     auto request = decodeRequest(line);
     return request ? queryService_.answer(*request) : std::string("error malformed query\n");
@@ -41,12 +45,19 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                        updates_ ? &updates_->updater() : nullptr,
                                                        runtime_.defaults(), runtime_.log(), tray);
 
+  // A GNOME user who has no working shortcut yet hears of it once, with a way to choose one.
+  hotkey_.setOnStatusChange([this](const ShortcutStatus& status) {
+    bool unusable = status.state == ShortcutState::needsChoice ||
+                    status.state == ShortcutState::taken || status.state == ShortcutState::refused;
+    if (hotkey_.desktop() == DesktopKind::gnome && unusable) shortcutNotice_.showOnce();
+  });
+
   // Only the copy that took over answers `orvik toggle`.
-  startup_.run([this] { toggle(); }, [this] { toggleServer_.listen(); });
+  startup_.run([this] { toggle(hotkey_.activationToken()); }, [this] { toggleServer_.listen(); });
 }
 
-void AppDelegate::toggle() {
-  if (palette_) palette_->toggle();
+void AppDelegate::toggle(const std::string& activationToken) {
+  if (palette_) palette_->toggle(activationToken);
 }
 
 }  // namespace orvik

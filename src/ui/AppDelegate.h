@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/ShellStartup.h"
 #include "app/SingleInstance.h"
@@ -8,6 +10,7 @@
 #include "linux/LinuxRuntime.h"
 #include "linux/ProcProcesses.h"
 #include "linux/QueryService.h"
+#include "linux/ShortcutNotice.h"
 #include "linux/ToggleChannel.h"
 #include "ui/AppUpdates.h"
 #include "ui/PaletteController.h"
@@ -24,8 +27,12 @@ class AppDelegate {
   AppDelegate& operator=(const AppDelegate&) = delete;
 
   void applicationDidFinishLaunching();
-  // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one.
-  void toggle();
+  // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one,
+  // with the activation token of the request.
+  void toggle(const std::string& activationToken = {});
+
+  // Opens the settings window at a tab ("general"); supplied by the settings window's owner.
+  std::function<void(const std::string& tab)> openSettings;
 
  private:
   LinuxRuntime runtime_;
@@ -36,6 +43,7 @@ class AppDelegate {
   ShellStartup startup_;
   ToggleServer toggleServer_;
   QueryService queryService_;
+  ShortcutNotice shortcutNotice_;
   std::unique_ptr<AppUpdates> updates_;  // absent in builds without update checks
   std::unique_ptr<StatusItemController> statusItem_;
 };

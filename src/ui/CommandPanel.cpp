@@ -23,6 +23,9 @@ CommandPanel::CommandPanel(bool composited)
   resize(static_cast<int>(PanelGeometry::kWidth),
          static_cast<int>(PanelGeometry::kSearchRowHeight));
   setFixedWidth(static_cast<int>(PanelGeometry::kWidth));
+  // A Wayland compositor places windows itself; a tiling one (sway) floats a window whose
+  // size is bounded on both axes instead of stretching it over the screen.
+  setMinimumHeight(static_cast<int>(PanelGeometry::kSearchRowHeight));
 }
 
 bool CommandPanel::compositorPresent() {

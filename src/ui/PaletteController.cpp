@@ -10,6 +10,7 @@
 #include "linux/QtScreens.h"
 #include "ui/CommandPanel.h"
 #include "ui/PaletteView.h"
+#include "ui/WindowActivation.h"
 
 namespace orvik {
 
@@ -51,7 +52,7 @@ PaletteController::~PaletteController() {
   panel_->setOnKeyChange({});
 }
 
-void PaletteController::present() {
+void PaletteController::present(const std::string& activationToken) {
   if (actions_.summoning) actions_.summoning();
   model_.clearQuery();
   std::optional<std::vector<Quicklink>> quicklinks;
@@ -72,7 +73,7 @@ void PaletteController::present() {
   }
   panel_->show();
   panel_->raise();
-  panel_->activateWindow();
+  activateWindow(*panel_, activationToken);
   model_.noteSummoned();
   log_.debug(LogCategory::palette, "Palette shown");
 }
@@ -81,11 +82,11 @@ void PaletteController::hide() {
   panel_->hide();
 }
 
-void PaletteController::toggle() {
+void PaletteController::toggle(const std::string& activationToken) {
   if (panel_->isVisible()) {
     hide();
   } else {
-    present();
+    present(activationToken);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "palette/AppModel.h"
@@ -45,10 +46,12 @@ class PaletteController : public QObject {
   CommandPanel& panel() const { return *panel_; }
   PaletteView& view() const { return *view_; }
 
-  void present();
+  // `activationToken` vouches for the request that summoned the palette, so that it may take
+  // the keyboard (see WindowActivation.h); empty when the request carried none.
+  void present(const std::string& activationToken = {});
   void hide();
   // Hides a visible palette, shows a hidden one.
-  void toggle();
+  void toggle(const std::string& activationToken = {});
   void fitHeight();
   // True when the key was the palette's; false when it goes on to the search field.
   bool handleKey(const QKeyEvent& event);

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <memory>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "linux/PortalHotkey.h"
+#include "linux/ShortcutNotice.h"
+#include "support/MemoryDefaults.h"
 #include "support/RecordingLog.h"
 
 namespace orvik {
@@ -21,6 +25,12 @@ struct DesktopHotkeyTest : ::testing::Test {
     static char name[] = "desktop_hotkey_tests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  }
+
+  bool hasError() const {
+    for (auto& entry : log.entries())
+      if (entry.level == LogLevel::error) return true;
+    return false;
   }
 
   testing::RecordingLog log;
@@ -36,14 +46,13 @@ TEST_F(DesktopHotkeyTest, WithoutAnyWayTheUserIsToldOnceToBindTheCommand) {
     QDBusConnection bus;
   };
   const Case cases[] = {
-      {"wayland without a portal", DesktopHotkey::Session::wayland, QDBusConnection::sessionBus()},
-      {"wayland without a session bus", DesktopHotkey::Session::wayland, nowhere},
       {"no graphical session", DesktopHotkey::Session::none, QDBusConnection::sessionBus()},
+      {"no graphical session, no session bus", DesktopHotkey::Session::none, nowhere},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();
-    DesktopHotkey hotkey(log, c.session, c.bus);
+    DesktopHotkey hotkey(log, c.session, c.bus, DesktopKind::otherWayland);
     EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", [this] { ++count; }));
     EXPECT_FALSE(hotkey.registerShortcut("Ctrl+Alt+K", [this] { ++count; }));
     hotkey.unregisterShortcut();
@@ -65,34 +74,173 @@ TEST_F(DesktopHotkeyTest, PortalTriggerNotation) {
     EXPECT_EQ(PortalHotkey::portalTrigger(keys), trigger) << keys;
 }
 
-TEST_F(DesktopHotkeyTest, PortalBindsTheShortcutAndDeliversItsPresses) {
-  QProcess portal;
-  portal.start(FAKE_PORTAL, {});
-  ASSERT_TRUE(portal.waitForReadyRead(30000)) << portal.readAllStandardError().toStdString();
-  ASSERT_EQ(portal.readLine().trimmed(), "ready");
-
-  DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
-  int phase = 0;
-  int calls[2] = {0, 0};
-  ASSERT_TRUE(hotkey.registerShortcut("Alt+Space", [&] { ++calls[phase]; }));
-  auto awaitCall = [&] {
+// Starts the stand-in portal on this test's private bus; stopped when the test ends.
+struct FakePortal {
+  explicit FakePortal(const QStringList& arguments = {}) {
+    process.start(FAKE_PORTAL, arguments);
+    started = process.waitForReadyRead(30000) && process.readLine().trimmed() == "ready";
+  }
+  ~FakePortal() {
+    process.kill();
+    process.waitForFinished();
+  }
+  // The calls the portal reported, once `count` have come or the deadline passed.
+  QStringList calls(int count) {
     QElapsedTimer timer;
     timer.start();
-    while (calls[phase] == 0 && timer.elapsed() < 30000)
+    while (lines.size() < count && timer.elapsed() < 30000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return calls[phase] > 0;
-  };
-  ASSERT_TRUE(awaitCall()) << "the portal's press never arrived";
-  // A second press, reported after the first, shows that the first gave one call only.
-  phase = 1;
-  portal.write("press\n");
-  ASSERT_TRUE(awaitCall()) << "the second press never arrived";
-  EXPECT_EQ(calls[0], 1);
-  EXPECT_EQ(portal.readLine().trimmed(), "bound togglePalette ALT+space");
-  EXPECT_TRUE(log.entries().empty()) << log.entries()[0].message;
-  hotkey.unregisterShortcut();
-  portal.kill();
-  portal.waitForFinished();
+      while (process.canReadLine())
+        lines << QString::fromUtf8(process.readLine().trimmed());
+    }
+    return lines;
+  }
+  QProcess process;
+  bool started = false;
+  QStringList lines;
+};
+
+template <class Condition>
+bool waitFor(Condition condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
+TEST_F(DesktopHotkeyTest, PortalRegistersBindsAndDeliversPressesWithTheirToken) {
+  FakePortal portal;
+  ASSERT_TRUE(portal.started) << portal.process.readAllStandardError().toStdString();
+
+  DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland, QDBusConnection::sessionBus(),
+                       DesktopKind::kde);
+  std::vector<std::string> tokens;
+  ASSERT_TRUE(
+      hotkey.registerShortcut("Alt+Space", [&] { tokens.push_back(hotkey.activationToken()); }));
+  ASSERT_TRUE(waitFor([&] { return !tokens.empty(); }));
+  EXPECT_EQ(portal.calls(3), (QStringList{"registered org.orvik.Orvik", "session",
+                                          "bound togglePalette ALT+space"}));
+  EXPECT_EQ(tokens, (std::vector<std::string>{"portal-token-1"}));
+  EXPECT_TRUE(hotkey.activationToken().empty());
+  EXPECT_EQ(hotkey.status().route, ShortcutRoute::portal);
+  EXPECT_EQ(hotkey.status().state, ShortcutState::active);
+  EXPECT_TRUE(
+      log.contains(LogCategory::app, LogLevel::info, "The desktop bound the shortcut Alt+Space"))
+      << log.messages().front();
+  EXPECT_FALSE(hasError()) << log.messages().back();
+}
+
+TEST_F(DesktopHotkeyTest, NewChoiceBindsAgainTheWayThePortalOffers) {
+  {
+    SCOPED_TRACE("version 1: a new session");
+    FakePortal portal({"--no-registry"});
+    ASSERT_TRUE(portal.started);
+    DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
+    int presses = 0;
+    hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
+    ASSERT_TRUE(waitFor([&] { return presses == 1; }));
+    hotkey.registerShortcut("Ctrl+Alt+K", [&] { ++presses; });
+    ASSERT_TRUE(waitFor([&] { return presses == 2; }));
+    EXPECT_EQ(portal.calls(5), (QStringList{"session", "bound togglePalette ALT+space", "closed",
+                                            "session", "bound togglePalette CTRL+ALT+k"}));
+  }
+  {
+    SCOPED_TRACE("version 2: the desktop's own dialog");
+    FakePortal portal({"--version", "2"});
+    ASSERT_TRUE(portal.started);
+    DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
+    int presses = 0;
+    hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
+    ASSERT_TRUE(waitFor([&] { return presses == 1; }));
+    EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", [&] { ++presses; }));
+    EXPECT_EQ(portal.calls(4), (QStringList{"registered org.orvik.Orvik", "session",
+                                            "bound togglePalette ALT+space", "configure"}));
+  }
+}
+
+TEST_F(DesktopHotkeyTest, RefusalIsLoggedAndReported) {
+  FakePortal portal({"--refuse"});
+  ASSERT_TRUE(portal.started);
+  DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
+  std::vector<ShortcutStatus> reported;
+  hotkey.setOnStatusChange([&](const ShortcutStatus& status) { reported.push_back(status); });
+  hotkey.registerShortcut("Alt+Space", [this] { ++count; });
+  ASSERT_TRUE(waitFor([&] { return hasError(); }));
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[0].state, ShortcutState::pending);
+  EXPECT_EQ(reported[1].state, ShortcutState::refused);
+  EXPECT_EQ(reported[1].detail, "the request was cancelled");
+  EXPECT_TRUE(log.contains(LogCategory::app, LogLevel::error,
+                           "Could not register the shortcut Alt+Space: the request was "
+                           "cancelled. Bind `orvik toggle` in your desktop's keyboard settings."));
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(DesktopHotkeyTest, CompositorWithoutShortcutsGetsItsConfigurationLine) {
+  DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland, QDBusConnection::sessionBus(),
+                       DesktopKind::sway);
+  hotkey.setToggleCommand("orvik toggle");
+  EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", [this] { ++count; }));
+  EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", [this] { ++count; }));
+  EXPECT_EQ(hotkey.status().route, ShortcutRoute::compositorConfig);
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_NE(log.entries()[0].message.find("bindsym Mod1+space exec orvik toggle"),
+            std::string::npos)
+      << log.entries()[0].message;
+  EXPECT_EQ(adviseShortcut(hotkey.status(), hotkey.desktop(), hotkey.toggleCommand()).configLine,
+            "bindsym Mod1+space exec orvik toggle");
+}
+
+// A stand-in notification server on its own connection to the test's bus: records each
+// notification and answers with id 7.
+class FakeNotifications : public QDBusVirtualObject {
+ public:
+  FakeNotifications() : bus(QStringLiteral("none")) {}
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != QLatin1String("Notify")) return false;
+    notifications.push_back(message.arguments());
+    QDBusConnection(connection).send(message.createReply(QVariant::fromValue(7u)));
+    return true;
+  }
+  void invoke(uint id, const QString& action) {
+    auto signal = QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                             "org.freedesktop.Notifications", "ActionInvoked");
+    signal << id << action;
+    bus.send(signal);
+  }
+  QDBusConnection bus;
+  std::vector<QList<QVariant>> notifications;
+};
+
+TEST_F(DesktopHotkeyTest, ShortcutNoticeIsShownOnceAndItsActionOpensTheSettings) {
+  FakeNotifications server;
+  server.bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-notifications");
+  ASSERT_TRUE(server.bus.registerVirtualObject("/org/freedesktop/Notifications", &server));
+  ASSERT_TRUE(server.bus.registerService("org.freedesktop.Notifications"));
+
+  testing::MemoryDefaults defaults;
+  int opened = 0;
+  ShortcutNotice notice(defaults, log, [&] { ++opened; });
+  EXPECT_TRUE(notice.showOnce());
+  EXPECT_FALSE(notice.showOnce());
+  ASSERT_TRUE(waitFor([&] { return defaults.boolValue(ShortcutNotice::kShownKey); }));
+  ASSERT_EQ(server.notifications.size(), 1u);
+  const QList<QVariant>& shown = server.notifications[0];
+  EXPECT_EQ(shown.at(0).toString(), "Orvik");
+  EXPECT_EQ(shown.at(5).toStringList(), (QStringList{"choose-shortcut", "Choose a shortcut"}));
+
+  server.invoke(8, "choose-shortcut");  // another program's notification
+  server.invoke(7, "default");
+  server.invoke(7, "choose-shortcut");
+  ASSERT_TRUE(waitFor([&] { return opened > 0; }));
+  EXPECT_EQ(opened, 1);
+
+  // A later start remembers it was shown.
+  ShortcutNotice later(defaults, log, [&] { ++opened; });
+  EXPECT_FALSE(later.showOnce());
+  server.bus.unregisterService("org.freedesktop.Notifications");
 }
 
 }  // namespace

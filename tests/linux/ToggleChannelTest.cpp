@@ -8,11 +8,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <future>
 
 #include <gtest/gtest.h>
 
+#include "linux/ToggleRequest.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
 
@@ -66,6 +69,88 @@ TEST_F(ToggleChannelTest, RequestIsAnsweredAndToggledOnce) {
   EXPECT_EQ(toggles, 1);
   EXPECT_EQ(whileServing([&] { return sendToggle(path); }), ToggleResult::ok);
   EXPECT_EQ(toggles, 2);
+}
+
+TEST(ToggleRequestTest, TokensTravelPercentEncoded) {
+  const std::string tokens[] = {"", "gnome-shell/Terminal/3-4-host_TIME12345",
+                                "a b+c%d=e\xc3\xa9~f.g_h", "orvik toggle token=x"};
+  for (const std::string& token : tokens) {
+    std::string line = toggleRequestLine(token);
+    ASSERT_EQ(line.back(), '\n') << token;
+    line.pop_back();
+    EXPECT_EQ(line.find_first_of(" \n", 7), std::string::npos) << line;
+    auto request = parseToggleRequest(line);
+    ASSERT_TRUE(request) << line;
+    EXPECT_EQ(request->activationToken, token);
+  }
+  EXPECT_EQ(toggleRequestLine("a b"), "toggle token=a%20b\n");
+}
+
+TEST(ToggleRequestTest, MalformedRequestsAreNotToggles) {
+  for (const char* line :
+       {"togglex", "toggle ", "toggle token", "toggle other=1", "toggle token=%4",
+        "toggle token=%zz", "toggle token=a%0Ab", "settings general", "Toggle"})
+    EXPECT_FALSE(parseToggleRequest(line)) << line;
+}
+
+TEST_F(ToggleChannelTest, ActivationTokenReachesTheRunningCopy) {
+  std::vector<std::string> received;
+  ToggleServer server([&](const std::string& token) { received.push_back(token); }, log);
+  ASSERT_TRUE(server.listen(path));
+  EXPECT_EQ(whileServing([&] { return sendToggle(path, 1000ms, "kwin-42 é"); }), ToggleResult::ok);
+  EXPECT_EQ(whileServing([&] { return sendToggle(path); }), ToggleResult::ok);
+  EXPECT_EQ(received, (std::vector<std::string>{"kwin-42 é", ""}));
+}
+
+TEST_F(ToggleChannelTest, CopyFromBeforeTokensIsAskedAgainWithoutOne) {
+  // An older copy knows the bare request only and answers anything else as unknown.
+  QLocalServer old;
+  ASSERT_TRUE(old.listen(path));
+  std::vector<QByteArray> requests;
+  QObject::connect(&old, &QLocalServer::newConnection, [&] {
+    QLocalSocket* socket = old.nextPendingConnection();
+    QObject::connect(socket, &QLocalSocket::readyRead, [&, socket] {
+      if (!socket->canReadLine()) return;
+      QByteArray line = socket->readLine();
+      requests.push_back(line);
+      socket->write(line == "toggle\n" ? "ok\n" : "error unknown command\n");
+      socket->flush();
+      socket->disconnectFromServer();
+    });
+  });
+  EXPECT_EQ(whileServing([&] { return sendToggle(path, 1000ms, "token-1"); }), ToggleResult::ok);
+  EXPECT_EQ(requests, (std::vector<QByteArray>{"toggle token=token-1\n", "toggle\n"}));
+}
+
+TEST_F(ToggleChannelTest, CommandPassesAlongTheTokenItWasStartedWith) {
+  std::vector<std::string> received;
+  ToggleServer server([&](const std::string& token) { received.push_back(token); }, log);
+  ASSERT_TRUE(server.listen(
+      QString::fromStdString((dir / ("orvik-" + std::to_string(::getuid()))).string())));
+  struct Case {
+    const char* variable;
+    const char* value;
+  };
+  // Wayland's token wins over the X11 startup id when a launcher sets both.
+  for (auto [variable, value] : {Case{"XDG_ACTIVATION_TOKEN", "wayland-token"},
+                                 Case{"DESKTOP_STARTUP_ID", "launcher-1-host_TIME777"}}) {
+    ::chmod(dir.path().c_str(), 0700);
+    QProcess client;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path().string()));
+    environment.remove("XDG_ACTIVATION_TOKEN");
+    environment.remove("DESKTOP_STARTUP_ID");
+    environment.insert("DESKTOP_STARTUP_ID", "launcher-1-host_TIME777");
+    if (std::string_view(variable) == "XDG_ACTIVATION_TOKEN") environment.insert(variable, value);
+    client.setProcessEnvironment(environment);
+    client.start(ORVIK_EXECUTABLE, {"toggle"});
+    QElapsedTimer timer;
+    timer.start();
+    while (client.state() != QProcess::NotRunning && timer.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  }
+  EXPECT_EQ(received, (std::vector<std::string>{"wayland-token", "launcher-1-host_TIME777"}));
 }
 
 TEST_F(ToggleChannelTest, SocketIsReachableByItsOwnerOnly) {

@@ -1,16 +1,20 @@
 #include "linux/X11Hotkey.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "linux/DesktopHotkey.h"
 #include "support/RecordingLog.h"
+#include "support/TempDir.h"
 
 namespace orvik {
 namespace {
@@ -143,6 +147,39 @@ TEST_F(X11HotkeyTest, ShortcutHeldByTheWindowManagerIsRefusedAndLogged) {
       << (log.entries().empty() ? "nothing logged" : log.entries()[0].message);
   // A refused shortcut leaves the others free to register.
   EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", counter()));
+}
+
+TEST_F(X11HotkeyTest, RefusedShortcutNamesKRunnerWhenItsShortcutsHoldTheKeys) {
+  if (!openboxHoldsAltSpace()) GTEST_SKIP() << "needs openbox's stock bindings";
+  // Plasma keeps KRunner's shortcuts here: current keys, defaults, and the program's name.
+  testing::TempDir config;
+  {
+    std::ofstream file(config / "kglobalshortcutsrc");
+    file << "[org.kde.krunner.desktop]\n_k_friendly_name=KRunner\n"
+            "_launch=Alt+Space\tAlt+F2\tSearch,Alt+Space\tAlt+F2\tSearch,KRunner\n";
+  }
+  QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+  auto noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none");
+  DesktopHotkey desktop(log, DesktopHotkey::Session::x11, noBus, DesktopKind::kde);
+  bool registered = true;
+  QElapsedTimer timer;
+  timer.start();
+  while (registered && timer.elapsed() < 3000) {
+    registered = desktop.registerShortcut("Alt+Space", [this] { ++count; });
+    if (registered) {
+      desktop.unregisterShortcut();
+      QThread::msleep(50);
+    }
+  }
+  qputenv("XDG_CONFIG_HOME", saved);
+  EXPECT_FALSE(registered);
+  EXPECT_EQ(desktop.status().state, ShortcutState::taken);
+  EXPECT_EQ(desktop.status().holder, "KRunner");
+  EXPECT_TRUE(log.contains(LogCategory::app, LogLevel::error,
+                           "Could not register the shortcut Alt+Space: KRunner holds it. Choose "
+                           "another shortcut in Orvik's settings."))
+      << (log.entries().empty() ? "nothing logged" : log.entries().back().message);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "app/ShortcutAdvice.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orvik {
+
+// The row under the shortcut recorder that says why the shortcut does not work yet and what to
+// do: a warning, "Use it for Orvik" when GNOME's binding can be moved aside, and the compositor
+// line with a Copy button. Hidden when all is well. Main thread; a child of the settings form.
+class ShortcutHelpRow : public QWidget {
+ public:
+  explicit ShortcutHelpRow(QWidget* parent = nullptr);
+
+  void setAdvice(const ShortcutAdvice& advice);
+  // Runs when the user asks to take the keys over from their holder.
+  void setOnTakeOver(std::function<void()> onTakeOver) { onTakeOver_ = std::move(onTakeOver); }
+
+  QLabel& warning() const { return *warning_; }
+  QPushButton& takeOverButton() const { return *takeOver_; }
+  QLineEdit& configLine() const { return *configLine_; }
+  QPushButton& copyButton() const { return *copy_; }
+
+ private:
+  QLabel* warning_;
+  QPushButton* takeOver_;
+  QLineEdit* configLine_;
+  QPushButton* copy_;
+  std::function<void()> onTakeOver_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The launcher under Wayland as a sway user meets it: sway's configuration binds Alt+Space to
+# `orvik toggle`; the shortcut shows the palette with the keyboard, "2+2" and Return copy 4.
+# sway runs headless and refuses to run as root, so under root both run as an unprivileged
+# account (created when missing) from copies in a folder of their own.
+# Usage: sway.sh ORVIK_BINARY
+set -euo pipefail
+orvik_built="$1"
+account=orvik-e2e
+
+for tool in sway swaymsg wtype wl-paste python3; do
+  command -v "$tool" >/dev/null || { echo "sway.sh: $tool is not installed" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/orvik-sway.XXXXXX)"
+chmod 755 "$work"
+pids=()
+keyboard_writer=""
+cleanup() {
+  [ -n "$keyboard_writer" ] && exec 7>&- || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log" >&2; tail -40 "$log" >&2; }; done
+  exit 1
+}
+
+wait_for() {
+  local limit="$1"; shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  id "$account" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$account"
+  as_user=(runuser -u "$account" --)
+  owner="$account"
+else
+  as_user=()
+  owner="$(id -un)"
+fi
+
+home="$work/home"
+run="$work/run"
+mkdir -p "$home/.config/Orvik" "$home/.local/share/applications" "$work/bin"
+mkdir -m 0700 "$run"
+cp "$orvik_built" "$work/bin/orvik"
+orvik="$work/bin/orvik"
+# The rates feed points at a closed loopback port: nothing leaves the machine.
+printf '[General]\nratesFeedBase=http://127.0.0.1:9\n' >"$home/.config/Orvik/Orvik.conf"
+cat >"$work/sway.conf" <<CONF
+output HEADLESS-1 resolution 1440x900
+bindsym Mod1+space exec $orvik toggle
+CONF
+chown -R "$owner" "$home" "$run" "$work/bin"
+chown "$owner" "$work"
+
+environment=(
+  "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$run" XDG_CONFIG_HOME="$home/.config"
+  XDG_DATA_HOME="$home/.local/share" XDG_DATA_DIRS="$work/share" PATH="/usr/bin:/bin"
+  LANG=C.UTF-8
+)
+
+"${environment[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  WLR_HEADLESS_OUTPUTS=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+
+wayland_socket() { ls "$run" | grep -E '^wayland-[0-9]+$' | head -1 | grep -q .; }
+sway_socket() { ls "$run" | grep -qE '^sway-ipc\..*\.sock$'; }
+wait_for 20 wayland_socket || fail "sway did not start"
+wait_for 20 sway_socket || fail "sway opened no IPC socket"
+display="$(ls "$run" | grep -E '^wayland-[0-9]+$' | head -1)"
+swaysock="$run/$(ls "$run" | grep -E '^sway-ipc\..*\.sock$' | head -1)"
+session=("${environment[@]}" WAYLAND_DISPLAY="$display" SWAYSOCK="$swaysock")
+
+user_run() { "${session[@]}" "$@"; }
+
+# A user's keyboard never goes away; each wtype run adds a virtual one and removes it after, and
+# the palette would lose the keyboard with the last one. One stays for the whole test.
+mkfifo "$work/keyboard"
+chmod 666 "$work/keyboard"
+user_run wtype - <"$work/keyboard" >"$work/keyboard.log" 2>&1 &
+pids+=($!)
+exec 7>"$work/keyboard"
+keyboard_writer=yes
+
+user_run env QT_QPA_PLATFORM=wayland "$orvik" >"$work/orvik.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -S "$run/orvik-$(id -u "$owner")" || fail "orvik never became ready"
+
+# The palette's window in sway's tree: "<visible> <focused>".
+palette_state() {
+  user_run swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk(child)
+for node in walk(json.load(sys.stdin)):
+    if node.get("app_id") == "org.orvik.Orvik" and node.get("name") == "Orvik":
+        print(node.get("visible"), node.get("focused"))
+        break
+'
+}
+palette_focused() { [ "$(palette_state)" = "True True" ]; }
+palette_hidden() { [ "$(palette_state)" != "True True" ] && [ "$(palette_state)" != "True False" ]; }
+clipboard_is() { [ "$(user_run wl-paste --no-newline 2>/dev/null)" = "$1" ]; }
+
+user_run wtype -M alt -k space -m alt
+wait_for 10 palette_focused || fail "Alt+Space did not show the palette with the keyboard ($(palette_state))"
+user_run wtype -d 30 "2+2"
+user_run wtype -k Return
+wait_for 10 palette_hidden || fail "Return did not hide the palette"
+wait_for 10 clipboard_is 4 || fail "the clipboard holds '$(user_run wl-paste 2>&1)', not 4"
+
+# Summoned again, it takes the keyboard again; Escape on an empty query hides it.
+user_run wtype -M alt -k space -m alt
+wait_for 10 palette_focused || fail "Alt+Space did not show the palette a second time"
+user_run wtype -k Escape
+wait_for 10 palette_hidden || fail "Escape did not hide the palette"
+echo "sway end-to-end: ok"

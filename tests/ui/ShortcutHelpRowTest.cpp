@@ -1,0 +1,63 @@
+#include "ui/ShortcutHelpRow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace orvik {
+namespace {
+
+struct ShortcutHelpRowTest : ::testing::Test {
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "shortcut_help_row_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+
+TEST_F(ShortcutHelpRowTest, ShowsWhatTheAdviceSaysAndCopiesTheLine) {
+  QWidget form;
+  auto* row = new ShortcutHelpRow(&form);
+  form.show();
+  EXPECT_FALSE(row->isVisible());
+
+  ShortcutStatus sway{
+      ShortcutRoute::compositorConfig, ShortcutState::needsChoice, "Alt+Space", "", false, ""};
+  row->setAdvice(adviseShortcut(sway, DesktopKind::sway, "orvik toggle"));
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_TRUE(row->warning().text().startsWith("sway lets no application take a shortcut."));
+  EXPECT_EQ(row->configLine().text(), "bindsym Mod1+space exec orvik toggle");
+  EXPECT_FALSE(row->takeOverButton().isVisible());
+  ASSERT_TRUE(row->copyButton().isVisible());
+  QTest::mouseClick(&row->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "bindsym Mod1+space exec orvik toggle");
+
+  int takeOvers = 0;
+  row->setOnTakeOver([&] { ++takeOvers; });
+  ShortcutStatus held{ShortcutRoute::gnomeKeybinding,
+                      ShortcutState::taken,
+                      "Alt+Space",
+                      "GNOME's window menu",
+                      true,
+                      ""};
+  row->setAdvice(adviseShortcut(held, DesktopKind::gnome, "orvik toggle"));
+  EXPECT_EQ(row->warning().text(), "Alt+Space is taken by GNOME's window menu.");
+  EXPECT_FALSE(row->configLine().isVisible());
+  EXPECT_FALSE(row->copyButton().isVisible());
+  ASSERT_TRUE(row->takeOverButton().isVisible());
+  EXPECT_EQ(row->takeOverButton().text(), "Use it for Orvik");
+  QTest::mouseClick(&row->takeOverButton(), Qt::LeftButton);
+  EXPECT_EQ(takeOvers, 1);
+
+  row->setAdvice({});
+  EXPECT_FALSE(row->isVisible());
+}
+
+}  // namespace
+}  // namespace orvik
