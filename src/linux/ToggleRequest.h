@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/RequestLine.h"
+
 namespace orvik {
 
 // The toggle request on Orvik's local socket, with the activation token the client was started
@@ -18,11 +20,6 @@ struct ToggleRequest {
 std::optional<ToggleRequest> parseToggleRequest(std::string_view line);
 // The request line with its line break.
 std::string toggleRequestLine(std::string_view activationToken);
-
-// Bytes other than A-Z a-z 0-9 - . _ ~ as %XX.
-std::string percentEncoded(std::string_view text);
-// Nothing when a % is not followed by two hex digits.
-std::optional<std::string> percentDecoded(std::string_view text);
 
 // The token this process was started with: XDG_ACTIVATION_TOKEN under Wayland, else the
 // startup id DESKTOP_STARTUP_ID under X11; empty when neither is set.

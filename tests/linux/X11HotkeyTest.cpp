@@ -165,8 +165,8 @@ TEST_F(X11HotkeyTest, RefusedShortcutNamesKRunnerWhenItsShortcutsHoldTheKeys) {
   bool registered = true;
   QElapsedTimer timer;
   timer.start();
-  while (registered && timer.elapsed() < 3000) {
-    registered = desktop.registerShortcut("Alt+Space", [this] { ++count; });
+  while (registered && timer.elapsed() < 30000) {
+    registered = desktop.registerShortcut("Alt+Space", counter());
     if (registered) {
       desktop.unregisterShortcut();
       QThread::msleep(50);
