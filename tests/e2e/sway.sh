@@ -55,6 +55,8 @@ run="$work/run"
 mkdir -p "$home/.config/Orvik" "$home/.local/share/applications" "$work/bin"
 mkdir -m 0700 "$run"
 cp "$orvik_built" "$work/bin/orvik"
+# orvik hands the launcher itself to orvik-desktop, which it finds beside it.
+cp "$(dirname "$orvik_built")/orvik-desktop" "$work/bin/orvik-desktop"
 orvik="$work/bin/orvik"
 # The rates feed points at a closed loopback port: nothing leaves the machine.
 printf '[General]\nratesFeedBase=http://127.0.0.1:9\n' >"$home/.config/Orvik/Orvik.conf"
