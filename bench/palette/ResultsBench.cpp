@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "palette/AppModel.h"
+#include "stores/FolderTables.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeScreens.h"
@@ -55,10 +56,12 @@ std::vector<AppEntry> syntheticApps(std::size_t count) {
 
 struct Palette {
   explicit Palette(std::size_t appCount)
-      : model({clock, defaults, screens, appearance},
-              [](std::string_view, const std::optional<CurrencyRates>&) {
-                return std::optional<Calculation>();
-              }) {
+      : model(
+            {clock, defaults, screens, appearance},
+            [](std::string_view, const std::optional<CurrencyRates>&) {
+              return std::optional<Calculation>();
+            },
+            buildSpecialFolderTable("/home/bench", "/home/bench/.local/share", "")) {
     defaults.setBool("windowActionsEnabled", true);
     auto apps = syntheticApps(appCount);
     Ranker ranker;

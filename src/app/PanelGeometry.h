@@ -9,16 +9,18 @@
 
 namespace orvik {
 
-// The palette panel's size and place, in bottom-left screen coordinates. The numbers mirror the
-// palette view's layout: a 64-point search row, a 1-point divider, 10 points of list padding
-// above and below, 48 points per row, at most 8 rows visible (more scroll). Pure functions.
+// The palette panel's size and place, in bottom-left screen coordinates. The palette view lays
+// itself out with these numbers: a 64-point search row, a 1-point divider, 10 points of list
+// padding above and below, 48 points per row, at most 8 rows visible (more scroll). Pure
+// functions.
 struct PanelGeometry {
   static constexpr double kWidth = 680;
   static constexpr double kSearchRowHeight = 64;
   static constexpr double kRowHeight = 48;
+  static constexpr double kListPadding = 10;
   static constexpr std::size_t kMaxVisibleRows = 8;
   // Search row, divider and the list padding: what a list adds besides its rows.
-  static constexpr double kListChrome = kSearchRowHeight + 1 + 2 * 10;
+  static constexpr double kListChrome = kSearchRowHeight + 1 + 2 * kListPadding;
   // The "No results" line is one row high.
   static constexpr double kEmptyStateHeight = kListChrome + kRowHeight;
   // The top edge sits this share of the usable height below the top of the usable area.

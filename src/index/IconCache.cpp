@@ -34,12 +34,12 @@ std::size_t IconCache::size() const {
   return store_->icons.size();
 }
 
-IconWarming IconCache::warm(std::vector<std::string> urls, std::function<void()> onDone) {
+TaskHandle IconCache::warm(std::vector<std::string> urls, std::function<void()> onDone) {
   auto cancelled = std::make_shared<bool>(false);
   auto warming = std::make_shared<Warming>(
       Warming{store_, queue_, std::move(urls), 0, cancelled, std::move(onDone)});
   queue_.post([warming] { continueWarming(warming); });
-  return IconWarming(cancelled);
+  return TaskHandle(cancelled);
 }
 
 void IconCache::continueWarming(std::shared_ptr<Warming> warming) {

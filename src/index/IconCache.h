@@ -12,19 +12,6 @@
 
 namespace orvik {
 
-// Stops a warming run at its next pause. Main thread.
-class IconWarming {
- public:
-  IconWarming() = default;
-  explicit IconWarming(std::shared_ptr<bool> cancelled) : cancelled_(std::move(cancelled)) {}
-  void cancel() const {
-    if (cancelled_) *cancelled_ = true;
-  }
-
- private:
-  std::shared_ptr<bool> cancelled_;
-};
-
 // The icon of every application shown so far, keyed by the entry's `url` exactly as written.
 // Icons are fetched once and kept for the life of the cache. Main thread only.
 class IconCache {
@@ -41,8 +28,8 @@ class IconCache {
   // Fetches the icons of `urls` that are not cached yet, one at a time, pausing `kWarmPause` on
   // the main queue after each fetch so that user events are handled in between. `onDone` runs
   // on the main queue when the list is done, or at the first pause after `cancel`; icons fetched
-  // until then stay cached.
-  IconWarming warm(std::vector<std::string> urls, std::function<void()> onDone);
+  // until then stay cached. Cancelling the handle stops the run at its next pause.
+  TaskHandle warm(std::vector<std::string> urls, std::function<void()> onDone);
 
  private:
   struct Store {

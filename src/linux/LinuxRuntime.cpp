@@ -134,11 +134,15 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
       graphical_(graphicalApplication()),
       adapters_(std::make_unique<Adapters>(options_, folders_, graphical_, environment_)),
       calculator_(environment_.locale) {
-  // Only the first runtime of a process sets the table; later ones find it already in use.
-  configureSpecialFolders(specialFolderTableFor(folders_));
-
   Adapters& a = *adapters_;
-  AppModel::Roles roles{
+  const AppModel::Services services{a.clock, a.defaults, *a.screens, a.appearance};
+  model_ = std::make_unique<AppModel>(
+      services,
+      [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
+        return calculator_.calculate(text, rates, adapters_->defaults);
+      },
+      specialFolderTableFor(folders_));
+  PaletteSession::Roles roles{
       .log = a.log,
       .mainQueue = a.mainQueue,
       .background = a.background,
@@ -154,19 +158,16 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
       .icons = options_.warmIcons ? a.icons.get() : nullptr,
       .ratesFetcher = a.ratesFetcher.get(),
   };
-  model_ = std::make_unique<AppModel>(
-      AppModel::Services{a.clock, a.defaults, *a.screens, a.appearance}, std::move(roles),
-      [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
-        return calculator_.calculate(text, rates, adapters_->defaults);
-      });
+  session_ = std::make_unique<PaletteSession>(*model_, services, std::move(roles));
 }
 
 LinuxRuntime::~LinuxRuntime() {
+  session_.reset();
   model_.reset();
 }
 
 void LinuxRuntime::start() {
-  model_->start();
+  session_->start();
 }
 
 Log& LinuxRuntime::log() {

@@ -5,6 +5,7 @@
 
 #include "calculator/Calculator.h"
 #include "palette/AppModel.h"
+#include "palette/PaletteSession.h"
 #include "stores/UserFolders.h"
 
 namespace orvik {
@@ -48,9 +49,10 @@ std::string numberLocaleFrom(const std::string& lcAll, const std::string& lcNume
                              const std::string& lang);
 
 // Everything Orvik runs on, built from the environment: the Linux adapters, the stores, the
-// calculator and the one palette model. Create it on the main thread after the Qt application
-// object; with a QGuiApplication it uses the real clipboard, screens and icons, with only a
-// QCoreApplication it runs headless (no clipboard, no screens, no icons).
+// calculator, the one palette model and the session that fills it and performs its rows. Create it
+// on the main thread after the Qt application object; with a QGuiApplication it uses the real
+// clipboard, screens and icons, with only a QCoreApplication it runs headless (no clipboard, no
+// screens, no icons).
 class LinuxRuntime {
  public:
   struct Options {
@@ -70,6 +72,7 @@ class LinuxRuntime {
   void start();
 
   AppModel& model() { return *model_; }
+  PaletteSession& session() { return *session_; }
   const RuntimeEnvironment& environment() const { return environment_; }
   const UserFolders& folders() const { return folders_; }
   bool hasGraphicalSession() const { return graphical_; }
@@ -104,6 +107,7 @@ class LinuxRuntime {
   std::unique_ptr<Adapters> adapters_;
   Calculator calculator_;
   std::unique_ptr<AppModel> model_;
+  std::unique_ptr<PaletteSession> session_;
 };
 
 }  // namespace orvik

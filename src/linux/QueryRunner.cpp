@@ -27,6 +27,8 @@ int runQueryCommand(int argc, char** argv, const std::vector<std::string>& args)
                         .verboseLog = request.verbose});
   runtime.start();
   AppModel& model = runtime.model();
+  // A query from a terminal has no window of the user's to act on.
+  model.setWindowCommandsSupported([] { return false; });
   model.setQuery(request.text);
 
   const std::string output =

@@ -3,6 +3,7 @@
 #include "app/QueryCommand.h"
 #include "command/QueryRequest.h"
 #include "linux/LinuxRuntime.h"
+#include "stores/FolderTables.h"
 #include "stores/Quicklinks.h"
 
 namespace orvik {
@@ -14,7 +15,11 @@ QueryService::QueryService(LinuxRuntime& runtime)
                                 runtime.appearance()},
              [&runtime](std::string_view text, const std::optional<CurrencyRates>& rates) {
                return runtime.calculator().calculate(text, rates, runtime.defaults());
-             }) {}
+             },
+             specialFolderTableFor(runtime.folders())) {
+  // As on the cold path: a query from a terminal has no window of the user's to act on.
+  model_.setWindowCommandsSupported([] { return false; });
+}
 
 std::string QueryService::answer(const RequestLine& request) {
   const auto& args = request.arguments;

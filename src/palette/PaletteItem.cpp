@@ -1,6 +1,5 @@
 #include "palette/PaletteItem.h"
 
-#include "stores/FolderTables.h"
 #include "stores/QuicklinkURL.h"
 #include "text/HashCombine.h"
 
@@ -14,8 +13,9 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-std::string quicklinkId(const Quicklink& link) {
-  return "link:" + link.alias + "|" + link.url;
+// A quicklink's launch-history key, and after "link:" its id.
+std::string quicklinkKey(const Quicklink& link) {
+  return link.alias + "|" + link.url;
 }
 
 std::optional<std::string> quicklinkSubtitle(const QuicklinkHit& hit) {
@@ -71,23 +71,24 @@ std::string_view idPrefix(PaletteItem::Kind kind) {
 }
 
 std::string PaletteItem::id() const {
-  return std::visit(
-      Overloaded{
-          [](const AppEntry& app) { return "app:" + app.bundleID; },
-          [](SpecialFolder folder) { return "folder:" + std::string(rawValue(folder)); },
-          [](const QuicklinkHit& hit) { return quicklinkId(hit.link); },
-          [](WindowAction action) { return "cmd:" + std::string(rawValue(action)); },
-          [](Appearance::Target) { return std::string("appearance"); },
-          [](const Calculation&) { return std::string("calc"); },
-      },
-      payload);
+  return std::visit(Overloaded{
+                        [](const AppEntry& app) { return "app:" + app.bundleID; },
+                        [](const LocatedFolder& place) {
+                          return "folder:" + std::string(rawValue(place.folder));
+                        },
+                        [](const QuicklinkHit& hit) { return "link:" + quicklinkKey(hit.link); },
+                        [](WindowAction action) { return "cmd:" + std::string(rawValue(action)); },
+                        [](Appearance::Target) { return std::string("appearance"); },
+                        [](const Calculation&) { return std::string("calc"); },
+                    },
+                    payload);
 }
 
 std::string PaletteItem::title() const {
   return std::visit(
       Overloaded{
           [](const AppEntry& app) { return app.name; },
-          [](SpecialFolder folder) { return localizedName(folder); },
+          [](const LocatedFolder& place) { return place.localizedName; },
           [](const QuicklinkHit& hit) { return hit.link.name; },
           [](WindowAction action) { return std::string(orvik::title(action)); },
           [](Appearance::Target target) { return std::string(Appearance::title(target)); },
@@ -100,7 +101,7 @@ std::optional<std::string> PaletteItem::subtitle() const {
   using Text = std::optional<std::string>;
   return std::visit(Overloaded{
                         [](const AppEntry&) -> Text { return std::nullopt; },
-                        [](SpecialFolder folder) -> Text { return displayPath(folder); },
+                        [](const LocatedFolder& place) -> Text { return place.displayPath; },
                         [](const QuicklinkHit& hit) -> Text { return quicklinkSubtitle(hit); },
                         [](WindowAction) -> Text { return "Window"; },
                         [](Appearance::Target) -> Text { return "System"; },
@@ -111,16 +112,15 @@ std::optional<std::string> PaletteItem::subtitle() const {
 
 std::optional<std::string> rankKey(const PaletteItem& item) {
   using Key = std::optional<std::string>;
-  return std::visit(
-      Overloaded{
-          [](const AppEntry& app) -> Key { return app.bundleID; },
-          [&](SpecialFolder) -> Key { return item.id(); },
-          [](const QuicklinkHit& hit) -> Key { return hit.link.alias + "|" + hit.link.url; },
-          [](WindowAction) -> Key { return std::nullopt; },
-          [](Appearance::Target) -> Key { return std::nullopt; },
-          [](const Calculation&) -> Key { return std::nullopt; },
-      },
-      item.payload);
+  return std::visit(Overloaded{
+                        [](const AppEntry& app) -> Key { return app.bundleID; },
+                        [&](const LocatedFolder&) -> Key { return item.id(); },
+                        [](const QuicklinkHit& hit) -> Key { return quicklinkKey(hit.link); },
+                        [](WindowAction) -> Key { return std::nullopt; },
+                        [](Appearance::Target) -> Key { return std::nullopt; },
+                        [](const Calculation&) -> Key { return std::nullopt; },
+                    },
+                    item.payload);
 }
 
 }  // namespace orvik
@@ -133,7 +133,7 @@ std::size_t std::hash<orvik::PaletteItem>::operator()(
   std::visit(
       Overloaded{
           [&](const AppEntry& app) { hashCombine(seed, app); },
-          [&](SpecialFolder folder) { hashCombine(seed, rawValue(folder)); },
+          [&](const LocatedFolder& place) { hashCombine(seed, rawValue(place.folder)); },
           [&](const QuicklinkHit& hit) {
             hashCombine(seed, hit.link.alias);
             hashCombine(seed, hit.link.name);

@@ -12,8 +12,8 @@
 #include "index/AppEntry.h"
 #include "palette/Appearance.h"
 #include "platform/WindowAction.h"
+#include "stores/FolderTables.h"
 #include "stores/Quicklink.h"
-#include "stores/SpecialFolder.h"
 
 namespace orvik {
 
@@ -24,7 +24,7 @@ struct PaletteItem {
   // alternative index, which hashing feeds in first.
   enum class Kind { app, folder, quicklink, command, appearance, calculation };
 
-  using Payload = std::variant<AppEntry, SpecialFolder, QuicklinkHit, WindowAction,
+  using Payload = std::variant<AppEntry, LocatedFolder, QuicklinkHit, WindowAction,
                                Appearance::Target, Calculation>;
 
   Payload payload;

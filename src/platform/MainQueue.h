@@ -6,7 +6,8 @@
 
 namespace orvik {
 
-// A handle to a delayed task; cancelling it before it runs means it never runs. Main thread.
+// A handle to work on the main queue, a delayed task or a run of steps: cancelling it before a
+// step runs means that step and those after it never run. Main thread.
 class TaskHandle {
  public:
   TaskHandle() = default;

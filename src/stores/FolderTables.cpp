@@ -1,10 +1,6 @@
 #include "stores/FolderTables.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <mutex>
 #include <optional>
 
 namespace orvik {
@@ -64,37 +60,6 @@ std::optional<std::string> quotedValue(std::string_view text) {
     }
   }
   return std::nullopt;
-}
-
-std::string accountHome() {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && found->pw_dir[0] == '/') {
-    return found->pw_dir;
-  }
-  return "/";
-}
-
-struct GlobalTable {
-  std::once_flag once;
-  SpecialFolderTable table;
-};
-
-GlobalTable& global() {
-  static GlobalTable instance;
-  return instance;
-}
-
-const SpecialFolderTable& table() {
-  auto& g = global();
-  std::call_once(g.once, [&g] {
-    auto home = accountHome();
-    g.table = buildSpecialFolderTable(home, withoutTrailingSlashes(home) + "/.local/share", "");
-  });
-  return g.table;
 }
 
 }  // namespace
@@ -185,34 +150,9 @@ SpecialFolderTable specialFolderTableFor(const UserFolders& folders) {
   return buildSpecialFolderTable(folders.home.string(), folders.dataHome.string(), text);
 }
 
-bool configureSpecialFolders(SpecialFolderTable table) {
-  auto& g = global();
-  bool installed = false;
-  std::call_once(g.once, [&] {
-    g.table = std::move(table);
-    installed = true;
-  });
-  return installed;
-}
-
-const std::vector<SpecialFolder>& offeredFolders() {
-  return table().offered;
-}
-
-const std::string& localizedName(SpecialFolder folder) {
-  return table().names.at(folder);
-}
-
-std::string folderURL(SpecialFolder folder) {
-  return table().locations.at(folder);
-}
-
-std::string displayPath(SpecialFolder folder) {
-  return table().displayPaths.at(folder);
-}
-
-const std::map<SpecialFolder, FuzzyText>& folderMatches() {
-  return table().matches;
+LocatedFolder locatedFolder(const SpecialFolderTable& table, SpecialFolder folder) {
+  return {folder, table.names.at(folder), table.locations.at(folder),
+          table.displayPaths.at(folder)};
 }
 
 }  // namespace orvik

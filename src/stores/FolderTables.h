@@ -35,22 +35,15 @@ SpecialFolderTable buildSpecialFolderTable(std::string_view home, std::string_vi
 // Reads the user-dirs file of `folders` and builds the table from it.
 SpecialFolderTable specialFolderTableFor(const UserFolders& folders);
 
-// Installs the process-wide table. Start-up calls it once, before the first lookup below; once
-// the table is in use it never changes, and a later call returns false.
-bool configureSpecialFolders(SpecialFolderTable table);
+// A special folder as the palette shows and opens it. Plain value.
+struct LocatedFolder {
+  SpecialFolder folder;
+  std::string localizedName;  // the English name where the desktop gives none
+  std::string folderURL;      // an absolute path, or a URL such as "trash:///"
+  std::string displayPath;    // where it is, home written "~"
+  bool operator==(const LocatedFolder&) const = default;
+};
 
-// Process-wide lookups, read-only after the first use (any thread). Without a configured table,
-// the first use builds one from the account's home folder and English names.
-
-// The folders this desktop can offer, in their fixed order.
-const std::vector<SpecialFolder>& offeredFolders();
-// The folder's localized name; the English name where the desktop gives none.
-const std::string& localizedName(SpecialFolder folder);
-// Where the folder is: an absolute path, or a URL such as "trash:///".
-std::string folderURL(SpecialFolder folder);
-// The location as shown to the user, with the home folder written "~".
-std::string displayPath(SpecialFolder folder);
-// The localized names folded for the matcher.
-const std::map<SpecialFolder, FuzzyText>& folderMatches();
+LocatedFolder locatedFolder(const SpecialFolderTable& table, SpecialFolder folder);
 
 }  // namespace orvik

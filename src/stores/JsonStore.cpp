@@ -151,13 +151,13 @@ std::optional<nlohmann::json> parseStoreText(std::string_view text, std::string&
 bool JsonStore::exists(std::string_view name) const {
   std::error_code error;
   // Follows links as the reader does, so a dangling link is as missing as no file at all.
-  auto status = std::filesystem::status(fileURL(name), error);
+  auto status = std::filesystem::status(filePath(name), error);
   if (status.type() == std::filesystem::file_type::not_found) return false;
   return true;
 }
 
 void JsonStore::writeText(std::string_view name, const std::string& text) {
-  auto destination = fileURL(name);
+  auto destination = filePath(name);
   auto logFailure = [&](const std::string& description) {
     log_.error(LogCategory::store, "Could not write %{public}s: %{public}s", {name, description});
   };
@@ -173,7 +173,7 @@ void JsonStore::writeText(std::string_view name, const std::string& text) {
 }
 
 std::optional<std::string> JsonStore::readText(std::string_view name) {
-  auto path = fileURL(name);
+  auto path = filePath(name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
@@ -205,9 +205,9 @@ void JsonStore::logReadFailure(std::string_view name, const std::string& error) 
 }
 
 void JsonStore::setAside(std::string_view name) {
-  auto source = fileURL(name);
+  auto source = filePath(name);
   auto brokenName = std::string(name) + ".broken";
-  auto destination = fileURL(brokenName);
+  auto destination = filePath(brokenName);
   std::error_code ignored;
   std::filesystem::remove(destination, ignored);
   std::error_code error;

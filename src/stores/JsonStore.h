@@ -43,7 +43,7 @@ class JsonStore {
       : folder_(std::move(supportFolder)), log_(log) {}
 
   const std::filesystem::path& supportFolder() const { return folder_; }
-  std::filesystem::path fileURL(std::string_view name) const { return folder_ / name; }
+  std::filesystem::path filePath(std::string_view name) const { return folder_ / name; }
 
   // Replaces `name` with the encoded value; creates the folder when needed. A crash at any
   // moment leaves either the old or the new file.

@@ -27,11 +27,12 @@ void AppDelegate::applicationDidFinishLaunching() {
   runtime_.start();
 
   AppModel& model = runtime_.model();
+  PaletteSession& session = runtime_.session();
   PaletteController::Actions actions;
-  actions.perform = [&model](const PaletteItem& item) { model.perform(item); };
-  actions.nudgeSelection = [&model](std::int64_t delta) { model.nudgeSelection(delta); };
+  actions.perform = [&session](const PaletteItem& item) { session.perform(item); };
+  actions.nudgeSelection = [&session](std::int64_t delta) { session.nudgeSelection(delta); };
   actions.loadQuicklinks = [this] { return loadQuicklinks(runtime_.store()); };
-  actions.refreshRatesIfStale = [&model] { model.refreshRatesIfStale(); };
+  actions.refreshRatesIfStale = [&session] { session.refreshRatesIfStale(); };
   actions.isDark = [this] { return runtime_.appearance().isDark(); };
   // The palette takes the focus: the window commands act on the window that had it before.
   actions.summoning = [this] { runtime_.windows().rememberTargetWindow(); };

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
 #include "ui/AppDelegate.h"
@@ -36,16 +35,12 @@ int runLauncher(int argc, char** argv) {
   // Orvik lives behind its shortcut: hiding the palette must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // Under a test host the bare application runs, with none of Orvik's objects.
-  std::unique_ptr<AppDelegate> delegate;
-  if (!std::getenv("XCTestConfigurationFilePath")) {
-    LinuxRuntime::Options options;
-    for (int i = 1; i < argc; ++i) {
-      if (std::string_view(argv[i]) == "--verbose") options.verboseLog = true;
-    }
-    delegate = std::make_unique<AppDelegate>(options);
-    QTimer::singleShot(0, [&delegate] { delegate->applicationDidFinishLaunching(); });
+  LinuxRuntime::Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--verbose") options.verboseLog = true;
   }
+  AppDelegate delegate(options);
+  QTimer::singleShot(0, [&delegate] { delegate.applicationDidFinishLaunching(); });
   application.exec();
   return 0;
 }

@@ -21,7 +21,7 @@ class IconCache;
 // Main thread.
 class ResultList : public QAbstractScrollArea {
  public:
-  static constexpr int kPadding = 10;
+  static constexpr int kPadding = static_cast<int>(PanelGeometry::kListPadding);
 
   ResultList(AppModel& model, const PaletteStyle& style, RowIcons& icons,
              std::function<void(const PaletteItem&)> activate, QWidget* parent);

@@ -195,8 +195,8 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
           if (!cache_) return ThemeIconProvider::genericIcon();
           QIcon icon = qIcon(cache_->icon(payload.url));
           return icon.isNull() ? ThemeIconProvider::genericIcon() : icon;
-        } else if constexpr (std::is_same_v<T, SpecialFolder>) {
-          return themed({folderIconName(payload), "folder"}, QString(), false, tint);
+        } else if constexpr (std::is_same_v<T, LocatedFolder>) {
+          return themed({folderIconName(payload.folder), "folder"}, QString(), false, tint);
         } else if constexpr (std::is_same_v<T, QuicklinkHit>) {
           return themed({"applications-internet", "web-browser"}, "\u2197", true, tint);
         } else if constexpr (std::is_same_v<T, WindowAction>) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 
+#include "app/PanelGeometry.h"
 #include "palette/PaletteItem.h"
 #include "ui/PaletteStyle.h"
 
@@ -17,7 +18,7 @@ class IconCache;
 // One palette row: icon, title, subtitle and the action hint, on the rounded highlight when
 // selected. Drawn directly, so a list of hundreds of rows costs only the visible ones. Main thread.
 struct ResultRow {
-  static constexpr int kHeight = 48;
+  static constexpr int kHeight = static_cast<int>(PanelGeometry::kRowHeight);
   static constexpr int kIconSize = 26;
   // The highlight sits this far inside the panel's sides and the row's top and bottom.
   static constexpr int kHighlightInsetX = 10;

@@ -70,16 +70,6 @@ start_orvik() {
   pids+=($!)
 }
 
-# Under a test host nothing of Orvik starts: no socket, no shortcut, yet the process runs.
-XCTestConfigurationFilePath=/dev/null "$orvik" >"$work/orvik-bare.log" 2>&1 &
-bare=$!
-pids+=($bare)
-sleep 0.7
-alive "$bare" || fail "the bare application did not keep running"
-[ ! -e "$socket" ] || fail "the bare application opened the toggle socket"
-kill "$bare"
-wait_for 30 gone "$bare" || fail "the bare application did not quit"
-
 # The shortcut works once this copy answers on its socket (both are taken in the same step).
 start_orvik 1
 first=${pids[-1]}

@@ -61,7 +61,7 @@ TEST_F(IconCacheTest, WarmingPausesOnlyAfterFetches) {
 TEST_F(IconCacheTest, CancellingStopsAtTheNextPauseAndKeepsWhatWasFetched) {
   cache.icon("/early");
   bool done = false;
-  IconWarming warming = cache.warm({"/1", "/2", "/3", "/4"}, [&] { done = true; });
+  TaskHandle warming = cache.warm({"/1", "/2", "/3", "/4"}, [&] { done = true; });
   queue.runUntilIdle();
   queue.advance(1ms);
   warming.cancel();

@@ -51,7 +51,7 @@ TEST_F(LinuxRuntimeTest, StoresAndSettingsLiveInTheXDGFolders) {
 TEST_F(LinuxRuntimeTest, PerformingAnAppRowRunsItsProgramWithoutAShell) {
   auto row = firstRow("recorder", PaletteItem::Kind::app);
   ASSERT_TRUE(row.has_value());
-  runtime->model().perform(*row);
+  runtime->session().perform(*row);
 
   auto args = Desktop::recorded(desktop->launched);
   ASSERT_TRUE(args.has_value()) << "the program did not run";
@@ -63,7 +63,7 @@ TEST_F(LinuxRuntimeTest, PerformingAnAppRowRunsItsProgramWithoutAShell) {
 TEST_F(LinuxRuntimeTest, PerformingAQuicklinkOpensItsAddressWithTheRegisteredHandler) {
   auto row = firstRow("ot a&b", PaletteItem::Kind::quicklink);
   ASSERT_TRUE(row.has_value());
-  runtime->model().perform(*row);
+  runtime->session().perform(*row);
 
   auto args = Desktop::recorded(desktop->opened);
   ASSERT_TRUE(args.has_value()) << "nothing opened the address";

@@ -54,17 +54,18 @@ TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
     std::optional<std::string> rankKey;
     std::string label;
   };
+  const LocatedFolder downloads = locatedFolder(h.folders, SpecialFolder::downloads);
   const Case cases[] = {
       {{kFirefox},
        {"launch /apps/firefox.desktop"},
        {{LogCategory::app, LogLevel::info, "Launching Firefox"}},
        "firefox.desktop",
        "Firefox"},
-      {{SpecialFolder::downloads},
-       {"open " + folderURL(SpecialFolder::downloads)},
-       {{LogCategory::app, LogLevel::info, "Opening " + localizedName(SpecialFolder::downloads)}},
+      {{downloads},
+       {"open " + downloads.folderURL},
+       {{LogCategory::app, LogLevel::info, "Opening " + downloads.localizedName}},
        "folder:downloads",
-       localizedName(SpecialFolder::downloads)},
+       downloads.localizedName},
       {{QuicklinkHit{kSearch, "a&b c"}},
        {"open https://github.com/search?q=a%26b%20c"},
        {{LogCategory::app, LogLevel::info, "Opening GitHub search"}},
@@ -85,7 +86,7 @@ TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
     h.log.clear();
     const Ranker before = h.model->ranker();
 
-    h.model->perform(c.item);
+    h.session->perform(c.item);
     h.queue.runUntilIdle();
 
     EXPECT_EQ(h.effects.list, c.effects) << id;
@@ -109,7 +110,7 @@ TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
 
 TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
   h.workspace.failures[kFirefox.url] = "The program was not found";
-  h.model->perform({kFirefox});
+  h.session->perform({kFirefox});
   EXPECT_EQ(appLines().size(), 1u) << "the failure arrives later, from the launch's completion";
   h.queue.runUntilIdle();
   EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::error,
@@ -117,8 +118,8 @@ TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
   EXPECT_EQ(launches("firefox.desktop"), 1);
 
   h.workspace.opens = false;
-  h.model->perform({QuicklinkHit{kSearch, "x"}});
-  h.model->perform({QuicklinkHit{kSearch, "y"}});
+  h.session->perform({QuicklinkHit{kSearch, "x"}});
+  h.session->perform({QuicklinkHit{kSearch, "y"}});
   EXPECT_TRUE(
       h.log.contains(LogCategory::app, LogLevel::error,
                      "Nothing opened https://github.com/search?q=x for quicklink GitHub search"));
@@ -130,7 +131,7 @@ TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
 TEST_F(AppModelActivationTest, AQuicklinkWithoutAUsableURLOpensNothingAndRecordsNoLaunch) {
   const Quicklink broken{"bad", "Broken link", ""};
   const Ranker before = h.model->ranker();
-  h.model->perform({QuicklinkHit{broken, ""}});
+  h.session->perform({QuicklinkHit{broken, ""}});
 
   EXPECT_TRUE(h.effects.list.empty());
   EXPECT_EQ(appLines(),
@@ -142,7 +143,7 @@ TEST_F(AppModelActivationTest, AQuicklinkWithoutAUsableURLOpensNothingAndRecords
 
 TEST_F(AppModelActivationTest,
        TheAppearanceSwitchRunsOnAWorkerAndItsFailureIsLoggedOnTheMainQueue) {
-  h.model->perform({Appearance::Target::dark});
+  h.session->perform({Appearance::Target::dark});
   EXPECT_EQ(h.appearance.toggles(), 0) << "nothing is switched on the main thread";
   h.background.runAll();
   EXPECT_EQ(h.appearance.toggles(), 1);
@@ -151,7 +152,7 @@ TEST_F(AppModelActivationTest,
   EXPECT_TRUE(appLines().empty()) << "success is not logged";
 
   h.appearance.failTogglesWith("no writable color-scheme setting");
-  h.model->perform({Appearance::Target::light});
+  h.session->perform({Appearance::Target::light});
   h.background.runAll();
   EXPECT_TRUE(appLines().empty());
   h.queue.runUntilIdle();
@@ -167,7 +168,7 @@ TEST_F(AppModelActivationTest, NudgingMovesTheRowForThatTextAndUpThenDownUndoesI
   model.moveSelection(1);
   const auto second = *model.selectedItem();
 
-  model.nudgeSelection(1);
+  h.session->nudgeSelection(1);
   EXPECT_EQ(model.results().front(), second);
   EXPECT_EQ(model.selection(), 0) << "the highlight follows the row";
   EXPECT_EQ(pickOffset(model.picks(), "fi", second.id()), 1);
@@ -175,7 +176,7 @@ TEST_F(AppModelActivationTest, NudgingMovesTheRowForThatTextAndUpThenDownUndoesI
   EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::info,
                              "Nudged " + second.id() + " by 1 for \u201cfi\u201d"));
 
-  model.nudgeSelection(-1);
+  h.session->nudgeSelection(-1);
   EXPECT_TRUE(model.picks().picks.empty());
   EXPECT_EQ(h.decode<QueryPicks>(kPicksFile), QueryPicks());
   EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::info,
@@ -185,7 +186,7 @@ TEST_F(AppModelActivationTest, NudgingMovesTheRowForThatTextAndUpThenDownUndoesI
 TEST_F(AppModelActivationTest, NudgingWithoutTextOrRowsChangesNothing) {
   for (const std::string text : {"", " \t", "zzzzqqq"}) {
     h.model->setQuery(text);
-    h.model->nudgeSelection(1);
+    h.session->nudgeSelection(1);
   }
   EXPECT_TRUE(h.model->picks().picks.empty());
   EXPECT_FALSE(h.hasFile(kPicksFile));
@@ -203,7 +204,7 @@ TEST_F(AppModelActivationTest, WindowCommandsAreOfferedOnlyWhereWindowsCanBeMove
     return ids;
   };
   EXPECT_EQ(commandRows(), (std::vector<std::string>{"cmd:center", "cmd:almostMaximize"}));
-  model.perform(model.results().front());
+  h.session->perform(model.results().front());
   EXPECT_EQ(h.effects.list.back(), "window center");
 
   // Switched on, but this desktop cannot move windows: a row that would do nothing is left out.

@@ -51,11 +51,11 @@ TEST_F(AppModelStartupTest, FirstStartSeedsAndSavesTheHistoryWhichTheNextStartLo
   EXPECT_EQ(model.insights(), Insights::startingAt(h.clock.now()));
   EXPECT_FALSE(h.hasFile(kInsightsFile));
   EXPECT_EQ(h.watch.watched, (std::vector<std::string>{"/apps", "/more-apps"}));
-  ASSERT_NE(model.appFolders(), nullptr);
+  ASSERT_NE(h.session->appFolders(), nullptr);
 
   h.log.clear();
   h.seeds.seeds.clear();
-  h.makeModel().start();
+  h.startModel();
   EXPECT_EQ(h.seeds.calls, 1) << "seeding runs only while no history can be read";
   EXPECT_TRUE(
       h.log.contains(LogCategory::index, LogLevel::info, "Loaded launch history for 1 apps"));
@@ -121,8 +121,8 @@ TEST_F(AppModelStartupTest, FetchedRatesReplaceTheHeldOnesAndAFailedFetchKeepsTh
   h.http.answerAll({"no network", std::nullopt, ""});
   EXPECT_EQ(model.rates(), old);
 
-  model.refreshRatesIfStale();
-  model.refreshRatesIfStale();
+  h.session->refreshRatesIfStale();
+  h.session->refreshRatesIfStale();
   ASSERT_EQ(h.http.pending.size(), 2u) << "each stale check starts its own download";
   h.http.answerAll(
       {std::nullopt, 200, "<Cube currency='USD' rate='1.2'/><Cube currency='JPY' rate='160'/>"});
@@ -131,14 +131,14 @@ TEST_F(AppModelStartupTest, FetchedRatesReplaceTheHeldOnesAndAFailedFetchKeepsTh
   EXPECT_EQ(model.rates()->fetched, h.clock.now());
   EXPECT_EQ(h.decode<CurrencyRates>(kRatesFile)->perEuro, model.rates()->perEuro);
 
-  model.refreshRatesIfStale();
+  h.session->refreshRatesIfStale();
   EXPECT_TRUE(h.http.pending.empty()) << "fresh rates are not fetched again";
 }
 
 TEST_F(AppModelStartupTest, ADownloadFinishingAfterTheModelIsGoneChangesNothing) {
   h.startModel();
   ASSERT_EQ(h.http.pending.size(), 1u);
-  h.model.reset();
+  h.dropModel();
   h.http.answerAll({std::nullopt, 200, "<Cube currency='USD' rate='1.2'/>"});
   EXPECT_TRUE(h.hasFile(kRatesFile)) << "the download itself still saves what it fetched";
 }
@@ -227,8 +227,8 @@ TEST_F(ReindexTest, TheHighlightedRowKeepsItsHighlight) {
 TEST_F(ReindexTest, AReindexAfterTheModelIsGoneDoesNothing) {
   h.installed = {kTerminal};
   h.watch.fireLatest();  // posted before the model goes
-  h.model->reindex();    // scanning when it goes
-  h.model.reset();
+  h.session->reindex();  // scanning when it goes
+  h.dropModel();
   h.queue.runUntilIdle();
   h.background.runAll();
   h.queue.runUntilIdle();

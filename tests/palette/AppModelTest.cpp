@@ -43,7 +43,8 @@ class AppModelTest : public ::testing::Test {
         [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
           calculatorInputs.emplace_back(text);
           return calculate ? calculate(text, rates) : std::nullopt;
-        });
+        },
+        folders);
     model->addObserver([this](ModelField field) { changes.push_back(field); });
   }
 
@@ -86,6 +87,8 @@ class AppModelTest : public ::testing::Test {
   std::function<std::optional<Calculation>(std::string_view, const std::optional<CurrencyRates>&)>
       calculate;
   std::vector<std::string> calculatorInputs;
+  const SpecialFolderTable folders =
+      buildSpecialFolderTable("/home/tester", "/home/tester/.local/share", "");
   std::unique_ptr<AppModel> model;
   std::vector<ModelField> changes;
 };
@@ -268,8 +271,8 @@ TEST_F(AppModelTest, FoldersAndQuicklinksByNameAreBoostedByTheirKeys) {
 
   launched("folder:downloads", 40);
   model->refreshResults(false);
-  EXPECT_EQ(titles()[0], localizedName(SpecialFolder::downloads));
-  EXPECT_EQ(model->results()[0].subtitle(), displayPath(SpecialFolder::downloads));
+  EXPECT_EQ(titles()[0], "Downloads");
+  EXPECT_EQ(model->results()[0].subtitle(), "~/Downloads");
 }
 
 TEST_F(AppModelTest, CommandsAndAppearanceAreOfferedOnlyWhenEnabled) {

@@ -7,6 +7,8 @@
 #include "calculator/RatesFetcher.h"
 #include "index/IconCache.h"
 #include "palette/AppModel.h"
+#include "palette/PaletteSession.h"
+#include "stores/FolderTables.h"
 #include "stores/JsonStore.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
@@ -34,8 +36,8 @@ inline AppEntry installedApp(const std::string& name, const std::string& id) {
   return {"/apps/" + id, name, id, FuzzyText::fold(name)};
 }
 
-// A model with every outside role faked, its stores in a temporary folder. The scan returns
-// `installed` (and takes `scanTime` of virtual time); "2+2" is the one calculation.
+// A model and its session with every outside role faked, its stores in a temporary folder. The scan
+// returns `installed` (and takes `scanTime` of virtual time); "2+2" is the one calculation.
 struct ModelHarness {
   static constexpr std::string_view kFolderName = "Orvik";
 
@@ -62,10 +64,23 @@ struct ModelHarness {
 
   std::vector<AppEntry> installed;
   std::chrono::milliseconds scanTime{0};
+  const SpecialFolderTable folders =
+      buildSpecialFolderTable("/home/tester", "/home/tester/.local/share", "");
   std::unique_ptr<AppModel> model;
+  std::unique_ptr<PaletteSession> session;
 
   AppModel& makeModel() {
-    AppModel::Roles roles{
+    dropModel();
+    const AppModel::Services services{clock, defaults, screens, appearance};
+    model = std::make_unique<AppModel>(
+        services,
+        [](std::string_view text,
+           const std::optional<CurrencyRates>&) -> std::optional<Calculation> {
+          if (text == "2+2") return Calculation{"4", "4"};
+          return std::nullopt;
+        },
+        folders);
+    PaletteSession::Roles roles{
         .log = log,
         .mainQueue = queue,
         .background = background,
@@ -83,22 +98,23 @@ struct ModelHarness {
         .icons = &icons,
         .ratesFetcher = &fetcher,
     };
-    model = std::make_unique<AppModel>(
-        AppModel::Services{clock, defaults, screens, appearance}, std::move(roles),
-        [](std::string_view text,
-           const std::optional<CurrencyRates>&) -> std::optional<Calculation> {
-          if (text == "2+2") return Calculation{"4", "4"};
-          return std::nullopt;
-        });
+    session = std::make_unique<PaletteSession>(*model, services, std::move(roles));
     return *model;
   }
 
   AppModel& startModel() {
-    makeModel().start();
+    makeModel();
+    session->start();
     return *model;
   }
 
-  std::filesystem::path file(std::string_view name) const { return store.fileURL(name); }
+  // The session goes first, as in the program.
+  void dropModel() {
+    session.reset();
+    model.reset();
+  }
+
+  std::filesystem::path file(std::string_view name) const { return store.filePath(name); }
   bool hasFile(std::string_view name) const { return std::filesystem::exists(file(name)); }
   std::string read(std::string_view name) const { return TempDir::read(file(name)); }
   template <class T>

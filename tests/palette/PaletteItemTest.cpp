@@ -8,6 +8,12 @@
 namespace orvik {
 namespace {
 
+LocatedFolder folder(SpecialFolder which) {
+  static const SpecialFolderTable table =
+      buildSpecialFolderTable("/home/sam", "/home/sam/.local/share", "");
+  return locatedFolder(table, which);
+}
+
 AppEntry safari() {
   return {"/usr/share/applications/safari.desktop", "Safari", "com.example.Safari",
           FuzzyText::fold("Safari")};
@@ -27,14 +33,14 @@ struct Texts {
 TEST(PaletteItem, IdTitleAndSubtitleOfEachKind) {
   const Texts cases[] = {
       {{safari()}, "app:com.example.Safari", "Safari", std::nullopt},
-      {{SpecialFolder::downloads},
+      {{folder(SpecialFolder::downloads)},
        "folder:downloads",
-       localizedName(SpecialFolder::downloads),
-       displayPath(SpecialFolder::downloads)},
-      {{SpecialFolder::iCloudDrive},
+       folder(SpecialFolder::downloads).localizedName,
+       folder(SpecialFolder::downloads).displayPath},
+      {{folder(SpecialFolder::iCloudDrive)},
        "folder:iCloudDrive",
-       localizedName(SpecialFolder::iCloudDrive),
-       displayPath(SpecialFolder::iCloudDrive)},
+       folder(SpecialFolder::iCloudDrive).localizedName,
+       folder(SpecialFolder::iCloudDrive).displayPath},
       // An empty query shows the raw template, slot and all.
       {{search("")},
        "link:gh|https://github.com/search?q={query}",
@@ -96,13 +102,13 @@ TEST(PaletteItem, HashAgreesWithEquality) {
   EXPECT_EQ(hash(PaletteItem{search("maps")}), hash(PaletteItem{search("maps")}));
   std::unordered_set<PaletteItem> rows{
       {safari()},
-      {SpecialFolder::home},
+      {folder(SpecialFolder::home)},
       {search("")},
       {search("maps")},
       {WindowAction::center},
       {Appearance::Target::dark},
       {Calculation{"", ""}},
-      {SpecialFolder::home},
+      {folder(SpecialFolder::home)},
   };
   EXPECT_EQ(rows.size(), 7u);
 }
@@ -124,7 +130,7 @@ TEST(PaletteItem, KindsHaveExactRawValues) {
 
 TEST(PaletteItem, KindFollowsThePayload) {
   EXPECT_EQ(PaletteItem{safari()}.kind(), PaletteItem::Kind::app);
-  EXPECT_EQ(PaletteItem{SpecialFolder::trash}.kind(), PaletteItem::Kind::folder);
+  EXPECT_EQ(PaletteItem{folder(SpecialFolder::trash)}.kind(), PaletteItem::Kind::folder);
   EXPECT_EQ(PaletteItem{search("")}.kind(), PaletteItem::Kind::quicklink);
   EXPECT_EQ(PaletteItem{WindowAction::center}.kind(), PaletteItem::Kind::command);
   EXPECT_EQ(PaletteItem{Appearance::Target::light}.kind(), PaletteItem::Kind::appearance);
@@ -133,7 +139,7 @@ TEST(PaletteItem, KindFollowsThePayload) {
 
 TEST(PaletteItem, RankKeys) {
   EXPECT_EQ(rankKey({safari()}), "com.example.Safari");
-  EXPECT_EQ(rankKey({SpecialFolder::music}), "folder:music");
+  EXPECT_EQ(rankKey({folder(SpecialFolder::music)}), "folder:music");
   EXPECT_EQ(rankKey({search("anything")}), "gh|https://github.com/search?q={query}");
   EXPECT_EQ(rankKey({WindowAction::center}), std::nullopt);
   EXPECT_EQ(rankKey({Appearance::Target::dark}), std::nullopt);

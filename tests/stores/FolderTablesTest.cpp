@@ -99,22 +99,23 @@ TEST(SpecialFolderTable, HomeIsOnlyAPrefixAtAFolderBoundary) {
   EXPECT_EQ(rootHome.displayPaths.at(Folder::home), "~");
 }
 
-TEST(SpecialFolders, TheProcessTableIsConfiguredOnceFromTheUserDirsFile) {
+TEST(SpecialFolders, TheTableOfAnAccountComesFromItsUserDirsFile) {
   TempDir dir;
   dir.write("config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
   UserFolders folders{dir.path() / "home", dir.path() / "data", dir.path() / "config"};
   auto home = (dir.path() / "home").string();
 
-  EXPECT_TRUE(configureSpecialFolders(specialFolderTableFor(folders)));
-  EXPECT_EQ(localizedName(Folder::desktop), "Bureau");
-  EXPECT_EQ(folderURL(Folder::desktop), home + "/Bureau");
-  EXPECT_EQ(displayPath(Folder::desktop), "~/Bureau");
-  EXPECT_EQ(folderURL(Folder::trash), "trash:///");
-  EXPECT_EQ(offeredFolders().size(), 9u);
-  EXPECT_EQ(folderMatches().at(Folder::desktop), FuzzyText::fold("bureau"));
+  const auto table = specialFolderTableFor(folders);
+  EXPECT_EQ(locatedFolder(table, Folder::desktop),
+            (LocatedFolder{Folder::desktop, "Bureau", home + "/Bureau", "~/Bureau"}));
+  EXPECT_EQ(locatedFolder(table, Folder::trash).folderURL, "trash:///");
+  EXPECT_EQ(table.offered.size(), 9u);
+  EXPECT_EQ(table.matches.at(Folder::desktop), FuzzyText::fold("bureau"));
 
-  EXPECT_FALSE(configureSpecialFolders(buildSpecialFolderTable("/elsewhere", "/x", "")));
-  EXPECT_EQ(localizedName(Folder::desktop), "Bureau") << "the tables never change once in use";
+  TempDir elsewhere;
+  UserFolders noFile{elsewhere.path(), elsewhere.path() / "data", elsewhere.path() / "config"};
+  EXPECT_EQ(specialFolderTableFor(noFile).names.at(Folder::desktop), "Desktop")
+      << "without the file every folder keeps its English name";
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "calculator/Calculation.h"
+#include "calculator/CurrencyRates.h"
+#include "index/AppEntry.h"
+#include "palette/AppMatchTable.h"
+#include "palette/PaletteItem.h"
+#include "platform/AppearanceService.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "stores/FolderTables.h"
+#include "stores/QueryPicks.h"
+#include "stores/Quicklink.h"
+#include "stores/Ranker.h"
+#include "text/FuzzyText.h"
+#include "text/TitleOrder.h"
+
+namespace orvik {
+
+// Turns a typed text into the palette's rows. Holds what the ranking reads (the applications,
+// the quicklinks, the launch history, the picks, the rates) together with what it prepares from
+// them once per change, so that a keystroke only scores. Performs nothing and notifies no one.
+// Main thread.
+class ResultRanker {
+ public:
+  // Evaluates a whole text as a calculation, given the current rates.
+  using Calculator = std::function<std::optional<Calculation>(
+      std::string_view text, const std::optional<CurrencyRates>& rates)>;
+
+  // The outside roles the ranking reads. The ranker keeps references: each must outlive it.
+  struct Services {
+    Clock& clock;
+    Defaults& defaults;
+    AppearanceService& appearance;
+  };
+
+  // Rows at most, head rows included.
+  static constexpr std::size_t kMaxRows = 50;
+
+  // `calculate` may be empty: then no text is a calculation. `folders` are the special folders
+  // offered, with their names.
+  ResultRanker(Services services, SpecialFolderTable folders, Calculator calculate);
+  ResultRanker(const ResultRanker&) = delete;
+  ResultRanker& operator=(const ResultRanker&) = delete;
+
+  // The ranked data. Each setter returns whether the value changed.
+  const std::vector<AppEntry>& apps() const { return apps_; }
+  bool setApps(std::vector<AppEntry> apps);
+  const std::vector<Quicklink>& quicklinks() const { return quicklinks_; }
+  bool setQuicklinks(std::vector<Quicklink> quicklinks);
+  const Ranker& ranker() const { return ranker_; }
+  bool setRanker(Ranker ranker);
+  const std::optional<CurrencyRates>& rates() const { return rates_; }
+  bool setRates(std::optional<CurrencyRates> rates);
+  const QueryPicks& picks() const { return picks_; }
+  bool setPicks(QueryPicks picks);
+
+  // Asked at every computation whether this desktop can move windows; the window commands are
+  // offered only when it can. Without it they are offered whenever they are switched on.
+  void setWindowCommandsSupported(std::function<bool()> supported) {
+    windowCommandsSupported_ = std::move(supported);
+  }
+
+  // The rows for `typed`, best first, at most `kMaxRows`.
+  std::vector<PaletteItem> computeResults(std::string_view typed);
+  // The quicklinks whose alias is the first word of `text` (already trimmed), in list order.
+  std::vector<PaletteItem> quicklinkHits(std::string_view text) const;
+  // The launch bonus of `rankKey` at `now`: 0 without history.
+  double launchBoost(const std::string& rankKey, WallTime now, double weight) const;
+
+ private:
+  struct Candidate {
+    std::int64_t pickOffset;
+    double score;
+    // Collection order: applications by index, then the other sources' rows in `others_`.
+    std::uint32_t order;
+  };
+  struct OtherRow {
+    PaletteItem item;
+    std::string title;
+  };
+
+  std::vector<PaletteItem> rankedItems(std::string_view text,
+                                       const std::vector<std::string>& excluded, std::size_t limit);
+  void collectApps(std::span<const CharacterKey> query, const std::string& pickQuery, WallTime now,
+                   double weight);
+  // `rankKey` is null for rows that are never boosted.
+  void collectOther(PaletteItem item, const FuzzyText& match, const std::string* rankKey,
+                    const std::string& pickQuery, std::span<const CharacterKey> query, WallTime now,
+                    double weight);
+  bool ranksBefore(const Candidate& a, const Candidate& b);
+  const std::string& sortKey(std::uint32_t order);
+  const FuzzyText& folderMatch(SpecialFolder folder) const;
+
+  Services services_;
+  SpecialFolderTable folders_;
+  Calculator calculate_;
+  std::function<bool()> windowCommandsSupported_;
+
+  std::vector<AppEntry> apps_;
+  std::vector<Quicklink> quicklinks_;
+  Ranker ranker_;
+  std::optional<CurrencyRates> rates_;
+  QueryPicks picks_;
+
+  // Prepared once per list, so a keystroke only scores.
+  AppMatchTable appTable_;
+  std::vector<FuzzyText> quicklinkMatches_;
+  TitleOrder titleOrder_;
+  // Title sort keys, made when a tie first needs them: by application index, and by title for
+  // the few rows of the other sources.
+  std::vector<std::string> appSortKeys_;
+  std::unordered_map<std::string, std::string> otherSortKeys_;
+
+  // Reused between keystrokes.
+  std::vector<Candidate> candidates_;
+  std::vector<OtherRow> others_;
+  std::vector<std::pair<std::uint32_t, std::int64_t>> appPicks_;
+};
+
+}  // namespace orvik
