@@ -17,7 +17,6 @@
 #include "linux/QtScreens.h"
 #include "linux/SystemClock.h"
 #include "platform/Defaults.h"
-#include "stores/FolderTables.h"
 #include "ui/CommandPanel.h"
 #include "ui/PaletteController.h"
 #include "ui/PaletteView.h"
@@ -89,12 +88,6 @@ int runDmenuCommand(int argc, char** argv, const std::vector<std::string>& args)
   }
   const auto lines = splitLines(*input);
 
-  // The lines are the only rows: no special folders either.
-  SpecialFolderTable noFolders = buildSpecialFolderTable("/", "/", "");
-  noFolders.offered.clear();
-  noFolders.matches.clear();
-  configureSpecialFolders(std::move(noFolders));
-
   QApplication application(argc, argv);
   QApplication::setApplicationName("Orvik");
   QApplication::setDesktopFileName("org.orvik.Orvik");
@@ -106,6 +99,7 @@ int runDmenuCommand(int argc, char** argv, const std::vector<std::string>& args)
   NoDefaults defaults;
   QtScreens screens;
   DesktopAppearance appearance;
+  // The lines are the only rows: a model given no special folders offers none.
   AppModel model(AppModel::Services{clock, defaults, screens, appearance});
   model.setApps(choicesFromLines(lines));
 
