@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "linux/SettingsRequest.h"
+
 namespace orvik {
 
 namespace {
@@ -104,6 +106,13 @@ void ToggleServer::read(QLocalSocket* socket) {
     socket->disconnectFromServer();
     if (onToggle_) onToggle_();
     return;
+  }
+  if (showSettings_) {
+    if (auto answer = answerSettingsRequest(line, showSettings_)) {
+      socket->write(*answer);
+      socket->disconnectFromServer();
+      return;
+    }
   }
   socket->write("error unknown command\n");
   socket->disconnectFromServer();

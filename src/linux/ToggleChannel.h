@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/Log.h"
+#include "settings/SettingsTab.h"
 
 class QLocalServer;
 class QLocalSocket;
@@ -29,12 +30,17 @@ class ToggleServer : public QObject {
   // logged) when another live copy answers there or the socket cannot be made.
   bool listen(const QString& path = toggleSocketPath());
   QString path() const;
+  // What "settings TAB" requests do; without it they are refused.
+  void setSettingsHandler(std::function<void(SettingsTab)> show) {
+    showSettings_ = std::move(show);
+  }
 
  private:
   void accept();
   void read(QLocalSocket* socket);
 
   std::function<void()> onToggle_;
+  std::function<void(SettingsTab)> showSettings_;
   Log& log_;
   QLocalServer* server_;
 };

@@ -15,7 +15,13 @@ namespace orvik {
 // shortcut is taken back and a warning says why. Main thread; the services outlive it.
 class ShortcutSetting {
  public:
-  // `onKeyDown` is what the shortcut does (show or hide the palette).
+  // What the setting works with; `onKeyDown` is what the shortcut does (show or hide the palette).
+  struct Services {
+    Defaults& defaults;
+    HotkeyService& hotkey;
+    std::function<void()> onKeyDown;
+  };
+
   ShortcutSetting(Defaults& defaults, HotkeyService& hotkey, std::function<void()> onKeyDown);
   // A recording still under way when the tab goes is cancelled.
   ~ShortcutSetting();

@@ -8,7 +8,9 @@
 #include "linux/LinuxRuntime.h"
 #include "linux/ProcProcesses.h"
 #include "linux/ToggleChannel.h"
+#include "linux/XdgAutostart.h"
 #include "ui/PaletteController.h"
+#include "ui/settings/SettingsWindowController.h"
 
 namespace orvik {
 
@@ -23,6 +25,8 @@ class AppDelegate {
   void applicationDidFinishLaunching();
   // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one.
   void toggle();
+  // What "Settings…", Ctrl+Comma and `orvik settings` do.
+  void showSettings(SettingsTab tab = SettingsTab::general);
 
  private:
   LinuxRuntime runtime_;
@@ -32,6 +36,8 @@ class AppDelegate {
   DesktopHotkey hotkey_;
   ShellStartup startup_;
   ToggleServer toggleServer_;
+  XdgAutostart loginItems_;
+  std::unique_ptr<SettingsWindowController> settings_;
 };
 
 }  // namespace orvik

@@ -34,6 +34,8 @@ class PaletteController : public QObject {
     std::function<void()> refreshRatesIfStale;
     // Whether the desktop is dark.
     std::function<bool()> isDark;
+    // Opens the settings window (Ctrl+Comma).
+    std::function<void()> openSettings;
   };
 
   // `icons` may be null (applications then show the generic icon).
