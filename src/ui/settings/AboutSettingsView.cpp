@@ -1,5 +1,6 @@
 #include "ui/settings/AboutSettingsView.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -17,6 +18,33 @@ QLabel* valueLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
+// A credit that opens its link. The link takes the palette's link colour, also after the
+// window has given the tab a dark palette.
+class CreditLink : public QLabel {
+ public:
+  CreditLink(QString text, QString link, QWidget* parent)
+      : QLabel(parent), text_(std::move(text)), link_(std::move(link)) {
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    showLink();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange) showLink();
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  void showLink() {
+    setText(QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>")
+                .arg(link_.toHtmlEscaped(), palette().color(QPalette::Link).name(),
+                     text_.toHtmlEscaped()));
+  }
+
+  QString text_;
+  QString link_;
+};
+
 }  // namespace
 
 AboutSettingsView::AboutSettingsView(Workspace& workspace, QWidget* parent) : QWidget(parent) {
@@ -29,18 +57,16 @@ AboutSettingsView::AboutSettingsView(Workspace& workspace, QWidget* parent) : QW
 
   auto* credits = new FormSection(qs(SettingsTexts::kCredits), this);
   for (const CreditLine& credit : makeCredits()) {
-    QString text = QString::fromStdString(credit.text).toHtmlEscaped();
-    auto* line = new QLabel(this);
-    line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QString text = QString::fromStdString(credit.text);
+    QLabel* line;
     if (credit.link) {
-      line->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                        .arg(QString::fromStdString(*credit.link).toHtmlEscaped(), text));
-      line->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+      line = new CreditLink(text, QString::fromStdString(*credit.link), this);
       connect(line, &QLabel::linkActivated, this,
               [&workspace](const QString& link) { workspace.openURL(link.toStdString()); });
     } else {
-      line->setText(text);
+      line = new QLabel(text, this);
     }
+    line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (credit.secondary) line->setForegroundRole(QPalette::PlaceholderText);
     credits->addRow(QString::fromStdString(credit.label), line);
     line->setAccessibleName(QString::fromStdString(credit.text));

@@ -94,14 +94,14 @@ QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queu
   buttons->setSpacing(4);
   add_ = new QToolButton(this);
   add_->setAutoRaise(true);
-  add_->setIcon(settingsIcon({"list-add"}, ":/orvik/settings/general.svg",
+  add_->setIcon(settingsIcon({"list-add"}, ":/orvik/settings/add.svg",
                              palette().color(QPalette::WindowText)));
   add_->setText("+");
   add_->setToolTip(qs(Texts::kAddQuicklink));
   add_->setAccessibleName(qs(Texts::kAddQuicklink));
   remove_ = new QToolButton(this);
   remove_->setAutoRaise(true);
-  remove_->setIcon(settingsIcon({"list-remove"}, ":/orvik/settings/general.svg",
+  remove_->setIcon(settingsIcon({"list-remove"}, ":/orvik/settings/remove.svg",
                                 palette().color(QPalette::WindowText)));
   remove_->setText("\u2212");
   remove_->setToolTip(qs(Texts::kRemoveQuicklink));
@@ -207,6 +207,8 @@ void QuicklinksSettingsView::syncRows() {
         edit->setPlaceholderText(qs(column.placeholder));
         edit->setAccessibleName(qs(column.title));
         edit->setText(QString::fromStdString(editor_->text(row.id, column.field)));
+        // Long links show their beginning, where the host is.
+        edit->setCursorPosition(0);
         edit->setProperty("quicklinkRow", QVariant::fromValue<qulonglong>(row.id));
         edit->installEventFilter(this);
         placeInColumn(line, edit, column);
