@@ -14,6 +14,8 @@ packages=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libsystemd-dev
   # desktop tests: a real X server, a window manager, input and clipboard tools
   xvfb openbox xdotool xclip dbus-x11 libglib2.0-bin imagemagick x11-utils python3
+  # windows driven as a screen reader would: the accessibility bus and its Python client
+  at-spi2-core python3-pyatspi
 )
 
 missing=()
