@@ -27,6 +27,8 @@ packages=(
   # shortcut tests: GNOME's keybinding schemas, and a headless Wayland compositor with key and
   # clipboard tools (Qt's Wayland platform plugin to run Orvik there)
   gnome-settings-daemon-common gsettings-desktop-schemas sway wtype wl-clipboard qt6-wayland
+  # windows driven as a screen reader would: the accessibility bus and its Python client
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "app/QueryCommand.h"
 #include "command/FilterRunner.h"
 #include "linux/QueryRunner.h"
+#include "linux/SettingsRequest.h"
 #include "linux/ToggleChannel.h"
 #include "ui/DmenuRunner.h"
 #include "ui/Launcher.h"
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
   if (command == "toggle") {
     if (args.size() > 1) return badUsage("orvik toggle takes no arguments");
     return orvik::runToggleCommand();
+  }
+  if (command == "settings") {
+    return orvik::runSettingsCommand({args.begin() + 1, args.end()}, orvik::toggleSocketPath(),
+                                     "/proc/self/exe");
   }
   if (command == "query") {
     return orvik::runQueryCommand(argc, argv, {args.begin() + 1, args.end()});

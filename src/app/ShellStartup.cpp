@@ -14,7 +14,8 @@ void ShellStartup::run(std::function<void()> toggle, std::function<void()> takeO
         if (takeOver) takeOver();
         // A refused shortcut is logged by the service; Orvik stays reachable through `orvik
         // toggle`.
-        hotkey_.registerShortcut(GlobalShortcut::togglePaletteKeys(defaults_), std::move(toggle));
+        std::string keys = GlobalShortcut::togglePaletteKeys(defaults_);
+        if (!keys.empty()) hotkey_.registerShortcut(keys, std::move(toggle));
         log_.info(LogCategory::app, "Orvik ready");
       });
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "linux/ToggleRequest.h"
+#include "linux/SettingsRequest.h"
 
 namespace orvik {
 
@@ -119,6 +120,13 @@ void ToggleServer::read(QLocalSocket* socket) {
     socket->write(QByteArray::fromStdString(onQuery_(line.toStdString())));
     socket->disconnectFromServer();
     return;
+  }
+  if (showSettings_) {
+    if (auto answer = answerSettingsRequest(line, showSettings_)) {
+      socket->write(*answer);
+      socket->disconnectFromServer();
+      return;
+    }
   }
   socket->write(kUnknownAnswer);
   socket->disconnectFromServer();

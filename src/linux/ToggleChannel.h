@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "settings/SettingsTab.h"
 
 class QLocalServer;
 class QLocalSocket;
@@ -34,6 +35,10 @@ class ToggleServer : public QObject {
   // logged) when another live copy answers there or the socket cannot be made.
   bool listen(const QString& path = toggleSocketPath());
   QString path() const;
+  // What "settings TAB" requests do; without it they are refused.
+  void setSettingsHandler(std::function<void(SettingsTab)> show) {
+    showSettings_ = std::move(show);
+  }
 
   // Answers the "query ..." requests of `orvik query` with the whole answer `answer` gives for
   // the request line; without it they are unknown commands.
@@ -47,6 +52,7 @@ class ToggleServer : public QObject {
 
   std::function<void(const std::string&)> onToggle_;
   std::function<std::string(std::string_view)> onQuery_;
+  std::function<void(SettingsTab)> showSettings_;
   Log& log_;
   QLocalServer* server_;
 };

@@ -1,5 +1,7 @@
 #include "ui/AppDelegate.h"
 
+#include <QTimer>
+
 #include "platform/WindowSystem.h"
 #include "stores/Quicklinks.h"
 #include "ui/CommandPanel.h"
@@ -14,9 +16,11 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
       toggleServer_([this](const std::string& activationToken) { toggle(activationToken); },
                     runtime_.log()),
       queryService_(runtime_),
-      shortcutNotice_(runtime_.defaults(), runtime_.log(), [this] {
-        if (openSettings) openSettings("general");
-      }) {
+      shortcutNotice_(runtime_.defaults(), runtime_.log(),
+                      [this] { showSettings(SettingsTab::general); }),
+      loginItems_(XdgAutostart::Places::from(runtime_.environment()),
+                  XdgAutostart::Program::current(runtime_.environment().home),
+                  runtime_.workspace()) {
   toggleServer_.setQueryHandler([this](std::string_view line) {
     auto request = decodeRequest(line);
     return request ? queryService_.answer(*request) : std::string("error malformed query\n");
@@ -34,6 +38,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   actions.loadQuicklinks = [this] { return loadQuicklinks(runtime_.store()); };
   actions.refreshRatesIfStale = [&session] { session.refreshRatesIfStale(); };
   actions.isDark = [this] { return runtime_.appearance().isDark(); };
+  actions.openSettings = [this] { showSettings(); };
   // The palette takes the focus: the window commands act on the window that had it before.
   actions.summoning = [this] { runtime_.windows().rememberTargetWindow(); };
   palette_ = std::make_unique<PaletteController>(model, std::move(actions), runtime_.screens(),
@@ -42,9 +47,31 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (updateChecksBuilt()) updates_ = std::make_unique<AppUpdates>(runtime_);
   StatusItemController::Options tray{
       .ink = trayInk(runtime_.appearance().isDark(), runtime_.environment().currentDesktop)};
-  statusItem_ = std::make_unique<StatusItemController>([this] { toggle(); }, nullptr,
+  statusItem_ = std::make_unique<StatusItemController>([this] { toggle(); }, [this] { showSettings(); },
                                                        updates_ ? &updates_->updater() : nullptr,
                                                        runtime_.defaults(), runtime_.log(), tray);
+
+  settings_ = std::make_unique<SettingsWindowController>(
+      SettingsWindowController::Services{runtime_.defaults(),
+                                         runtime_.store(),
+                                         runtime_.mainQueue(),
+                                         runtime_.log(),
+                                         runtime_.clock(),
+                                         runtime_.windows(),
+                                         runtime_.workspace(),
+                                         loginItems_,
+                                         hotkey_,
+                                         [this] { toggle(); },
+                                         [this] { return runtime_.appearance().isDark(); },
+                                         updates_ ? std::function<void()>([this] {
+                                           updates_->updater().controller().checkForUpdates();
+                                         })
+                                                  : std::function<void()>(),
+                                         runtime_.environment().locale});
+  // The answer goes back first; the window follows on the next turn of the event loop.
+  toggleServer_.setSettingsHandler([this](SettingsTab tab) {
+    QTimer::singleShot(0, settings_.get(), [this, tab] { showSettings(tab); });
+  });
 
   // A GNOME user who has no working shortcut yet hears of it once, with a way to choose one.
   hotkey_.setOnStatusChange([this](const ShortcutStatus& status) {
@@ -59,6 +86,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::toggle(const std::string& activationToken) {
   if (palette_) palette_->toggle(activationToken);
+}
+
+void AppDelegate::showSettings(SettingsTab tab) {
+  if (settings_) settings_->show(tab);
 }
 
 }  // namespace orvik

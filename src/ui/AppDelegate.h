@@ -12,9 +12,11 @@
 #include "linux/QueryService.h"
 #include "linux/ShortcutNotice.h"
 #include "linux/ToggleChannel.h"
+#include "linux/XdgAutostart.h"
 #include "ui/AppUpdates.h"
 #include "ui/PaletteController.h"
 #include "ui/StatusItemController.h"
+#include "ui/settings/SettingsWindowController.h"
 
 namespace orvik {
 
@@ -30,9 +32,8 @@ class AppDelegate {
   // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one,
   // with the activation token of the request.
   void toggle(const std::string& activationToken = {});
-
-  // Opens the settings window at a tab ("general"); supplied by the settings window's owner.
-  std::function<void(const std::string& tab)> openSettings;
+  // What "Settings…", Ctrl+Comma and `orvik settings` do.
+  void showSettings(SettingsTab tab = SettingsTab::general);
 
  private:
   LinuxRuntime runtime_;
@@ -44,8 +45,10 @@ class AppDelegate {
   ToggleServer toggleServer_;
   QueryService queryService_;
   ShortcutNotice shortcutNotice_;
+  XdgAutostart loginItems_;
   std::unique_ptr<AppUpdates> updates_;  // absent in builds without update checks
   std::unique_ptr<StatusItemController> statusItem_;
+  std::unique_ptr<SettingsWindowController> settings_;
 };
 
 }  // namespace orvik

@@ -122,6 +122,11 @@ bool PaletteController::handleKey(const QKeyEvent& event) {
     if (actions_.nudgeSelection) actions_.nudgeSelection(key == Qt::Key_Up ? 1 : -1);
     return true;
   }
+  if (mods == Qt::ControlModifier && key == Qt::Key_Comma) {
+    hide();
+    if (actions_.openSettings) actions_.openSettings();
+    return true;
+  }
   if (mods != Qt::NoModifier) return false;
   switch (key) {
     case Qt::Key_Down:

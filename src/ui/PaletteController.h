@@ -37,6 +37,8 @@ class PaletteController : public QObject {
     std::function<bool()> isDark;
     // Runs first on each summon, while the window the user came from still has the focus.
     std::function<void()> summoning;
+    // Opens the settings window (Ctrl+Comma).
+    std::function<void()> openSettings;
   };
 
   // `icons` may be null (applications then show the generic icon).

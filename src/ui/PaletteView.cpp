@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/PanelGeometry.h"
+#include "ui/ResultListAccessible.h"
 
 namespace orvik {
 namespace {
@@ -205,6 +206,7 @@ PaletteView::PaletteView(AppModel& model, std::function<void(const PaletteItem&)
   field_ = new QLineEdit(searchRow);
   field_->setFrame(false);
   field_->setPlaceholderText("Search");
+  field_->setAccessibleName("Search");
   field_->setAttribute(Qt::WA_MacShowFocusRect, false);
   row->addWidget(mark_);
   row->addWidget(field_, 1);
@@ -212,6 +214,7 @@ PaletteView::PaletteView(AppModel& model, std::function<void(const PaletteItem&)
 
   divider_ = new Divider(style_, this);
   column->addWidget(divider_);
+  installResultListAccessibility();
   list_ = new ResultList(model_, style_, icons_, std::move(activate), this);
   list_->setMinimumHeight(0);
   column->addWidget(list_, 1);

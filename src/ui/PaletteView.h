@@ -33,6 +33,7 @@ class ResultList : public QAbstractScrollArea {
   std::optional<std::int64_t> rowAt(QPoint point) const;
   // Where a row is drawn, in viewport coordinates.
   QRect rowRect(std::int64_t row) const;
+  AppModel& model() const { return model_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

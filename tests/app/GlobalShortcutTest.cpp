@@ -13,8 +13,7 @@ TEST(GlobalShortcutTest, UserChoiceOrTheDefault) {
     std::string keys;
   };
   const Case cases[] = {
-      {std::nullopt, "Alt+Space"},    {"", "Alt+Space"},
-      {"  \t", "Alt+Space"},          {"Ctrl+Alt+K", "Ctrl+Alt+K"},
+      {std::nullopt, "Alt+Space"},    {"", ""}, {"  \t", ""}, {"Ctrl+Alt+K", "Ctrl+Alt+K"},
       {" Meta+Space ", "Meta+Space"},
   };
   for (auto& c : cases) {

@@ -57,6 +57,14 @@ TEST_F(ShellStartupTest, ShortcutWaitsUntilTheOlderCopyIsGone) {
                           "Older Orvik (pid 42) ignored the quit, forcing it", "Orvik ready"));
 }
 
+TEST_F(ShellStartupTest, ClearedShortcutTakesNoKeys) {
+  defaults.setString("togglePalette", "");
+  run();
+  EXPECT_TRUE(hotkey.registrations.empty());
+  EXPECT_THAT(steps, ElementsAre("take over"));
+  EXPECT_THAT(log.messages(), ElementsAre("Orvik ready"));
+}
+
 TEST_F(ShellStartupTest, RefusedShortcutStillEndsReady) {
   hotkey.refuse = true;
   run();

@@ -54,6 +54,11 @@ TEST(ArtworkTest, DesktopEntryStartsOrvikWithItsIcon) {
   EXPECT_EQ(entry.value("Exec").toString(), "orvik");
   EXPECT_EQ(entry.value("Icon").toString(), "org.orvik.Orvik");
   EXPECT_TRUE(entry.value("Categories").toString().startsWith("Utility"));
+  EXPECT_TRUE(entry.value("Actions").toString().startsWith("Settings"));
+  entry.endGroup();
+  entry.beginGroup("Desktop Action Settings");
+  EXPECT_EQ(entry.value("Name").toString(), "Settings");
+  EXPECT_EQ(entry.value("Exec").toString(), "orvik settings");
 }
 
 }  // namespace

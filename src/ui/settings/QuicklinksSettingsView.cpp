@@ -1,0 +1,250 @@
+#include "ui/settings/QuicklinksSettingsView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "settings/SettingsTexts.h"
+#include "ui/settings/SettingsForm.h"
+
+namespace orvik {
+namespace {
+
+namespace Texts = SettingsTexts;
+using Field = QuicklinksEditor::Field;
+
+constexpr int kTableHeight = 230;
+constexpr int kAliasWidth = 80;
+constexpr int kNameWidth = 140;
+constexpr int kColumnGap = 6;
+
+struct Column {
+  Field field;
+  std::string_view title;
+  std::string_view placeholder;
+  int width;  // 0: takes the rest
+};
+constexpr Column kColumns[] = {
+    {Field::alias, Texts::kAliasColumn, Texts::kAliasPlaceholder, kAliasWidth},
+    {Field::name, Texts::kNameColumn, Texts::kNamePlaceholder, kNameWidth},
+    {Field::url, Texts::kURLColumn, Texts::kURLPlaceholder, 0},
+};
+
+void placeInColumn(QHBoxLayout* row, QWidget* widget, const Column& column) {
+  if (column.width > 0) {
+    widget->setFixedWidth(column.width);
+    row->addWidget(widget);
+  } else {
+    row->addWidget(widget, 1);
+  }
+}
+
+}  // namespace
+
+struct QuicklinksSettingsView::RowWidgets {
+  QWidget* row = nullptr;
+  QLineEdit* fields[3] = {};
+};
+
+QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queue,
+                                               Workspace& workspace, QWidget* parent)
+    : QWidget(parent), editor_(std::make_unique<QuicklinksEditor>(store, queue, workspace)) {
+  QVBoxLayout* page = makeSettingsPage(this);
+
+  editorSection_ = new FormSection({}, this);
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(6, 0, 6, 0);
+  header->setSpacing(kColumnGap);
+  for (const Column& column : kColumns) {
+    auto* title = new QLabel(qs(column.title), this);
+    QFont font = title->font();
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    placeInColumn(header, title, column);
+  }
+  editorSection_->rows()->addLayout(header);
+
+  table_ = new QWidget(this);
+  table_->setAccessibleName("Quicklinks");
+  // The table itself takes focus (Escape from a field), so that Delete there removes the row.
+  table_->setFocusPolicy(Qt::ClickFocus);
+  tableRows_ = new QVBoxLayout(table_);
+  tableRows_->setContentsMargins(0, 0, 0, 0);
+  tableRows_->setSpacing(2);
+  tableRows_->addStretch(1);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidget(table_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFixedHeight(kTableHeight);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  editorSection_->addWidget(scroll_);
+  auto* remove = new QShortcut(QKeySequence::Delete, table_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(remove, &QShortcut::activated, this, [this] { editor_->remove(); });
+  auto* removeBack = new QShortcut(Qt::Key_Backspace, table_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(removeBack, &QShortcut::activated, this, [this] { editor_->remove(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(4);
+  add_ = new QToolButton(this);
+  add_->setAutoRaise(true);
+  add_->setIcon(settingsIcon({"list-add"}, ":/orvik/settings/add.svg",
+                             palette().color(QPalette::WindowText)));
+  add_->setText("+");
+  add_->setToolTip(qs(Texts::kAddQuicklink));
+  add_->setAccessibleName(qs(Texts::kAddQuicklink));
+  remove_ = new QToolButton(this);
+  remove_->setAutoRaise(true);
+  remove_->setIcon(settingsIcon({"list-remove"}, ":/orvik/settings/remove.svg",
+                                palette().color(QPalette::WindowText)));
+  remove_->setText("\u2212");
+  remove_->setToolTip(qs(Texts::kRemoveQuicklink));
+  remove_->setAccessibleName(qs(Texts::kRemoveQuicklink));
+  buttons->addWidget(add_);
+  buttons->addWidget(remove_);
+  buttons->addStretch(1);
+  editorSection_->rows()->addLayout(buttons);
+  editorSection_->setFooter(Texts::kQuicklinksFooter);
+  page->addWidget(editorSection_);
+  connect(add_, &QToolButton::clicked, this, [this] { editor_->add(); });
+  connect(remove_, &QToolButton::clicked, this, [this] { editor_->remove(); });
+
+  errorSection_ = new FormSection({}, this);
+  auto* explanation = new QLabel(qs(Texts::kQuicklinksUnreadable), this);
+  explanation->setWordWrap(true);
+  explanation->setFixedWidth(kSettingsContentWidth - 64);
+  errorSection_->addWidget(explanation);
+  auto* actions = new QHBoxLayout;
+  auto* reveal = new QPushButton(qs(Texts::kShowInFileManager), this);
+  auto* retry = new QPushButton(qs(Texts::kTryAgain), this);
+  actions->addWidget(reveal);
+  actions->addWidget(retry);
+  actions->addStretch(1);
+  errorSection_->rows()->addLayout(actions);
+  errorSection_->hide();
+  page->addWidget(errorSection_);
+  connect(reveal, &QPushButton::clicked, this, [this] { editor_->revealFile(); });
+  connect(retry, &QPushButton::clicked, this, [this] { editor_->load(); });
+
+  editor_->setOnChange([this](QuicklinksEditor::Change change) { changed(change); });
+  showSelection();
+}
+
+QuicklinksSettingsView::~QuicklinksSettingsView() {
+  editor_->setOnChange({});
+  for (auto& [id, row] : rows_) {
+    for (QLineEdit* field : row->fields)
+      field->removeEventFilter(this);
+  }
+}
+
+QLineEdit* QuicklinksSettingsView::field(QuicklinksEditor::RowId row, Field field) const {
+  auto found = rows_.find(row);
+  if (found == rows_.end()) return nullptr;
+  return found->second->fields[static_cast<int>(field)];
+}
+
+void QuicklinksSettingsView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  editor_->load();
+}
+
+void QuicklinksSettingsView::changed(QuicklinksEditor::Change change) {
+  switch (change) {
+    case QuicklinksEditor::Change::rows:
+      syncRows();
+      break;
+    case QuicklinksEditor::Change::selection:
+      showSelection();
+      break;
+    case QuicklinksEditor::Change::focus:
+      if (auto id = editor_->focused()) {
+        if (QLineEdit* alias = field(*id, Field::alias); alias && !alias->hasFocus()) {
+          alias->setFocus(Qt::OtherFocusReason);
+          scroll_->ensureWidgetVisible(alias);
+        }
+      }
+      break;
+    case QuicklinksEditor::Change::readability:
+      editorSection_->setVisible(!editor_->unreadable());
+      errorSection_->setVisible(editor_->unreadable());
+      break;
+  }
+}
+
+void QuicklinksSettingsView::syncRows() {
+  const auto& rows = editor_->rows();
+  for (auto it = rows_.begin(); it != rows_.end();) {
+    bool kept = std::any_of(rows.begin(), rows.end(),
+                            [&](const QuicklinksEditor::Row& row) { return row.id == it->first; });
+    if (kept) {
+      ++it;
+      continue;
+    }
+    for (QLineEdit* field : it->second->fields)
+      field->removeEventFilter(this);
+    delete it->second->row;
+    it = rows_.erase(it);
+  }
+  int position = 0;
+  for (const auto& row : rows) {
+    auto& widgets = rows_[row.id];
+    if (!widgets) {
+      widgets = std::make_unique<RowWidgets>();
+      widgets->row = new QWidget(table_);
+      widgets->row->setAutoFillBackground(true);
+      auto* line = new QHBoxLayout(widgets->row);
+      line->setContentsMargins(6, 2, 6, 2);
+      line->setSpacing(kColumnGap);
+      for (const Column& column : kColumns) {
+        auto* edit = new QLineEdit(widgets->row);
+        edit->setPlaceholderText(qs(column.placeholder));
+        edit->setAccessibleName(qs(column.title));
+        edit->setText(QString::fromStdString(editor_->text(row.id, column.field)));
+        // Long links show their beginning, where the host is.
+        edit->setCursorPosition(0);
+        edit->setProperty("quicklinkRow", QVariant::fromValue<qulonglong>(row.id));
+        edit->installEventFilter(this);
+        placeInColumn(line, edit, column);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, id = row.id, f = column.field](const QString& text) {
+                  editor_->setText(id, f, text.toStdString());
+                });
+        widgets->fields[static_cast<int>(column.field)] = edit;
+      }
+    }
+    tableRows_->insertWidget(position++, widgets->row);
+  }
+  showSelection();
+}
+
+void QuicklinksSettingsView::showSelection() {
+  remove_->setEnabled(editor_->selection().has_value());
+  for (auto& [id, widgets] : rows_) {
+    bool selected = editor_->selection() == id;
+    widgets->row->setBackgroundRole(selected ? QPalette::Highlight : QPalette::Base);
+  }
+}
+
+bool QuicklinksSettingsView::eventFilter(QObject* watched, QEvent* event) {
+  QVariant row = watched->property("quicklinkRow");
+  if (row.isValid()) {
+    auto id = row.value<qulonglong>();
+    if (event->type() == QEvent::FocusIn) editor_->setFocused(id);
+    if (event->type() == QEvent::FocusOut) editor_->setFocused(std::nullopt);
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      table_->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orvik

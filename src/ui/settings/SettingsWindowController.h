@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/HotkeyService.h"
+#include "platform/Log.h"
+#include "platform/LoginItems.h"
+#include "platform/MainQueue.h"
+#include "platform/WindowSystem.h"
+#include "platform/Workspace.h"
+#include "settings/SettingsTab.h"
+#include "stores/JsonStore.h"
+#include "ui/settings/SettingsWindow.h"
+
+namespace orvik {
+
+// Owns the settings window: built the first time it is shown and thrown away when it closes, so
+// each opening starts from freshly read tabs. One per process, created with the application;
+// main thread. The services outlive it.
+class SettingsWindowController : public QObject {
+ public:
+  // The setting the window's position is remembered under.
+  static constexpr std::string_view kFrameKey = "OrvikSettings";
+
+  struct Services {
+    Defaults& defaults;
+    JsonStore& store;
+    MainQueue& queue;
+    Log& log;
+    const Clock& clock;
+    WindowSystem& windows;
+    Workspace& workspace;
+    LoginItems& loginItems;
+    HotkeyService& hotkey;
+    // What the summon shortcut does.
+    std::function<void()> togglePalette;
+    // Whether the desktop is dark; the window follows it when built.
+    std::function<bool()> isDark;
+    // A check for updates the user asked for; the General tab offers it when set.
+    std::function<void()> checkForUpdates;
+    // The locale counts and dates are written in, e.g. "de_DE.UTF-8".
+    std::string locale;
+  };
+
+  explicit SettingsWindowController(Services services, QObject* parent = nullptr);
+  ~SettingsWindowController() override;
+
+  // Builds the window if needed, selects `tab` and brings the window to the front.
+  void show(SettingsTab tab = SettingsTab::general);
+  // The window while it is open; null before the first `show` and after every close.
+  SettingsWindow* window() const { return window_; }
+
+ private:
+  SettingsWindow* build();
+
+  Services services_;
+  QPointer<SettingsWindow> window_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,95 @@
+#include "ui/settings/ShortcutRecorder.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "settings/SettingsTexts.h"
+
+namespace orvik {
+namespace {
+
+bool isModifierKey(int key) {
+  return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+         key == Qt::Key_Meta || key == Qt::Key_Super_L || key == Qt::Key_Super_R ||
+         key == Qt::Key_AltGr || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R ||
+         key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == 0 || key == Qt::Key_unknown;
+}
+
+constexpr Qt::KeyboardModifiers kShortcutModifiers =
+    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
+
+}  // namespace
+
+ShortcutRecorder::ShortcutRecorder(ShortcutSetting& setting, QWidget* parent)
+    : QKeySequenceEdit(parent), setting_(setting) {
+  setMinimumWidth(180);
+  // The window opens without the field focused, so the shortcut stays live until clicked.
+  setFocusPolicy(Qt::StrongFocus);
+  // The text field inside is what a screen reader lands on; it carries the field's name.
+  std::string_view label = SettingsTexts::kShortcutLabel;
+  if (auto* edit = findChild<QLineEdit*>())
+    edit->setAccessibleName(QString::fromUtf8(label.data(), label.size() - 1));
+  showStored();
+}
+
+void ShortcutRecorder::showStored() {
+  setKeySequence(QKeySequence::fromString(QString::fromStdString(setting_.keys()),
+                                          QKeySequence::PortableText));
+}
+
+bool ShortcutRecorder::event(QEvent* event) {
+  // Tab moves focus as everywhere else in the window instead of being recorded.
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+      return QWidget::event(event);
+  }
+  return QKeySequenceEdit::event(event);
+}
+
+void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & kShortcutModifiers;
+  if (isModifierKey(key)) return;
+  if (modifiers == Qt::NoModifier && key == Qt::Key_Escape) {
+    setting_.cancelRecording();
+    showStored();
+    emit settled();
+    return;
+  }
+  if (modifiers == Qt::NoModifier && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+    finish(QKeySequence());
+    return;
+  }
+  finish(QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key))));
+}
+
+void ShortcutRecorder::keyReleaseEvent(QKeyEvent* event) {
+  event->accept();
+}
+
+void ShortcutRecorder::finish(const QKeySequence& keys) {
+  // Typing again after a recording records again.
+  setting_.beginRecording();
+  setting_.finishRecording(keys.toString(QKeySequence::PortableText).toStdString());
+  showStored();
+  emit settled();
+}
+
+void ShortcutRecorder::focusInEvent(QFocusEvent* event) {
+  QKeySequenceEdit::focusInEvent(event);
+  setting_.beginRecording();
+  emit settled();
+}
+
+void ShortcutRecorder::focusOutEvent(QFocusEvent* event) {
+  if (setting_.isRecording()) {
+    setting_.cancelRecording();
+    showStored();
+    emit settled();
+  }
+  QKeySequenceEdit::focusOutEvent(event);
+}
+
+}  // namespace orvik

@@ -1,0 +1,202 @@
+#include "settings/GeneralSettings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../stores/StoreFixture.h"
+#include "settings/SettingsTexts.h"
+#include "support/FakeLoginItems.h"
+#include "support/ManualQueue.h"
+#include "support/MemoryDefaults.h"
+#include "support/RecordingDesktop.h"
+
+namespace orvik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+namespace Texts = SettingsTexts;
+
+class GeneralSettingsTest : public StoreTest {
+ protected:
+  GeneralSettings& settings() {
+    if (!settings_) {
+      settings_ = std::make_unique<GeneralSettings>(
+          GeneralSettings::Services{defaults, loginItems, windows, store, queue, log});
+      settings_->setOnChange([this] { ++changes; });
+    }
+    return *settings_;
+  }
+
+  MemoryDefaults defaults;
+  FakeLoginItems loginItems;
+  Effects effects;
+  RecordingWindows windows{effects};
+  ManualQueue queue;
+  int changes = 0;
+  std::unique_ptr<GeneralSettings> settings_;
+};
+
+TEST_F(GeneralSettingsTest, FreshInstallation) {
+  write(
+      "rates.json",
+      R"({"fetched": "2026-12-15T12:00:00Z", "perEuro": {"USD": 1.05, "GBP": 0.83, "CHF": 0.94}})");
+  settings().appeared();
+  EXPECT_FALSE(settings().windowActionsEnabled());
+  EXPECT_FALSE(settings().appearanceSwitchingEnabled());
+  EXPECT_EQ(settings().defaultCurrency(), "EUR");
+  EXPECT_TRUE(settings().checksForUpdates());
+  EXPECT_THAT(settings().currencies(), ElementsAre("CHF", "EUR", "GBP", "USD"));
+  EXPECT_EQ(settings().loginFooter(), Texts::kLoginFooter);
+  EXPECT_EQ(settings().updatesFooter(), Texts::kUpdatesOnFooter);
+  EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsOffFooter);
+  EXPECT_EQ(settings().appearanceFooter(), Texts::kAppearanceOffFooter);
+  EXPECT_FALSE(settings().showsApprovalRow());
+  EXPECT_FALSE(settings().showsBuildFolderWarning());
+  EXPECT_FALSE(settings().showsWindowActionsUnavailableRow());
+}
+
+TEST_F(GeneralSettingsTest, LoginRowsAndFooterFollowStatusAndLocation) {
+  struct Case {
+    const char* name;
+    LoginItemStatus status;
+    bool installed;
+    bool switchOn;
+    bool approvalRow;
+    bool buildFolderWarning;
+    std::string_view footer;
+  };
+  using S = LoginItemStatus;
+  const Case cases[] = {
+      {"not registered", S::notRegistered, true, false, false, false, Texts::kLoginFooter},
+      {"enabled", S::enabled, true, true, false, false, Texts::kLoginFooter},
+      {"waiting", S::requiresApproval, true, false, true, false, Texts::kLoginApprovalFooter},
+      {"not found", S::notFound, true, false, false, false, Texts::kLoginFooter},
+      {"build folder", S::notRegistered, false, false, false, true, Texts::kLoginBuildFolderFooter},
+      {"build folder, enabled", S::enabled, false, true, false, true,
+       Texts::kLoginBuildFolderFooter},
+      {"build folder, waiting", S::requiresApproval, false, false, false, true,
+       Texts::kLoginBuildFolderFooter},
+  };
+  for (const auto& c : cases) {
+    loginItems.current = c.status;
+    loginItems.installed = c.installed;
+    settings().refresh();
+    EXPECT_EQ(settings().loginEnabled(), c.switchOn) << c.name;
+    EXPECT_EQ(settings().loginNeedsApproval(), c.status == S::requiresApproval) << c.name;
+    EXPECT_EQ(settings().showsApprovalRow(), c.approvalRow) << c.name;
+    EXPECT_EQ(settings().showsBuildFolderWarning(), c.buildFolderWarning) << c.name;
+    EXPECT_EQ(settings().loginFooter(), c.footer) << c.name;
+  }
+}
+
+TEST_F(GeneralSettingsTest, TheLoginSwitchShowsWhatTheDesktopDid) {
+  settings().setLoginEnabled(true);
+  EXPECT_TRUE(settings().loginEnabled());
+  settings().setLoginEnabled(false);
+  EXPECT_FALSE(settings().loginEnabled());
+
+  loginItems.failure = "Read-only file system";
+  settings().setLoginEnabled(true);
+  EXPECT_FALSE(settings().loginEnabled()) << "a refused registration falls back to the status";
+  EXPECT_THAT(log.messages(),
+              ElementsAre("Login item: register succeeded", "Login item: unregister succeeded",
+                          "Login item: register failed: Read-only file system"));
+  settings().openStartupSettings();
+  EXPECT_EQ(loginItems.settingsOpened, 1);
+}
+
+TEST_F(GeneralSettingsTest, CurrenciesAlwaysOfferEuroAndTheCurrentChoice) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> rates;
+    std::optional<std::string> chosen;
+    std::vector<std::string> offered;
+  };
+  const Case cases[] = {
+      {"no rates yet", std::nullopt, std::nullopt, {"EUR"}},
+      {"no rates, a chosen code", std::nullopt, "USD", {"EUR", "USD"}},
+      {"unreadable rates", "{nope", "JPY", {"EUR", "JPY"}},
+      {"a code the feed dropped",
+       R"({"fetched": "2026-12-15T12:00:00Z", "perEuro": {"USD": 1.1}})",
+       "ISK",
+       {"EUR", "ISK", "USD"}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(file("rates.json"));
+    if (c.rates) write("rates.json", *c.rates);
+    if (c.chosen) defaults.setString("defaultCurrency", *c.chosen);
+    settings().refresh();
+    EXPECT_EQ(settings().currencies(), c.offered) << c.name;
+  }
+  EXPECT_EQ(TempDir::read(file("rates.json")),
+            R"({"fetched": "2026-12-15T12:00:00Z", "perEuro": {"USD": 1.1}})");
+  std::filesystem::remove(file("rates.json"));
+  write("rates.json", "{nope");
+  settings().refresh();
+  EXPECT_EQ(TempDir::read(file("rates.json")), "{nope") << "unreadable rates stay in place";
+
+  settings().setDefaultCurrency("GBP");
+  EXPECT_EQ(defaults.stringValue("defaultCurrency"), "GBP");
+}
+
+TEST_F(GeneralSettingsTest, WindowActionsOnASessionThatCanMoveWindows) {
+  settings().appeared();
+  settings().setWindowActionsEnabled(true);
+  EXPECT_TRUE(defaults.boolValue("windowActionsEnabled"));
+  EXPECT_FALSE(settings().showsWindowActionsUnavailableRow());
+  EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsReadyFooter);
+  EXPECT_EQ(queue.pendingCount(), 0u) << "nothing to wait for";
+}
+
+TEST_F(GeneralSettingsTest, WindowActionsWaitWhileTheSessionCannotMoveWindows) {
+  windows.supported = false;
+  settings().appeared();
+  EXPECT_EQ(queue.pendingCount(), 0u) << "switched off: nothing is watched";
+  settings().setWindowActionsEnabled(true);
+  EXPECT_TRUE(settings().showsWindowActionsUnavailableRow());
+  EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsUnavailableFooter);
+
+  queue.advance(5s);
+  EXPECT_TRUE(settings().showsWindowActionsUnavailableRow());
+  // A window manager that starts later is noticed within a second.
+  windows.supported = true;
+  int before = changes;
+  queue.advance(1s);
+  EXPECT_FALSE(settings().showsWindowActionsUnavailableRow());
+  EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsReadyFooter);
+  EXPECT_GT(changes, before);
+  EXPECT_EQ(queue.pendingCount(), 0u) << "the watch ends once trusted";
+}
+
+TEST_F(GeneralSettingsTest, TheTrustWatchStopsWithTheTabOrTheSwitch) {
+  windows.supported = false;
+  defaults.setBool("windowActionsEnabled", true);
+  settings().appeared();
+  EXPECT_EQ(queue.pendingCount(), 1u);
+  settings().disappeared();
+  EXPECT_EQ(queue.pendingCount(), 0u);
+  settings().appeared();
+  settings().setWindowActionsEnabled(false);
+  EXPECT_EQ(queue.pendingCount(), 0u);
+  EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsOffFooter);
+  settings().setWindowActionsEnabled(true);
+  settings_.reset();
+  EXPECT_EQ(queue.pendingCount(), 0u) << "a closed tab leaves no watch behind";
+}
+
+TEST_F(GeneralSettingsTest, AppearanceAndUpdateSwitchesAreStored) {
+  settings().setAppearanceSwitchingEnabled(true);
+  EXPECT_TRUE(defaults.boolValue("appearanceSwitchingEnabled"));
+  EXPECT_EQ(settings().appearanceFooter(), Texts::kAppearanceOnFooter);
+
+  settings().setChecksForUpdates(false);
+  EXPECT_EQ(defaults.stringValue("automaticallyCheckForUpdates"), "false");
+  EXPECT_FALSE(settings().checksForUpdates());
+  EXPECT_EQ(settings().updatesFooter(), Texts::kUpdatesOffFooter);
+  settings().setChecksForUpdates(true);
+  EXPECT_EQ(settings().updatesFooter(), Texts::kUpdatesOnFooter);
+}
+
+}  // namespace
+}  // namespace orvik::testing

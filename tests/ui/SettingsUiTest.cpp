@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "linux/XdgAutostart.h"
+#include "settings/SettingsTexts.h"
+#include "stores/JsonStore.h"
+#include "support/FakeClock.h"
+#include "support/FakeHotkey.h"
+#include "support/ManualQueue.h"
+#include "support/MemoryDefaults.h"
+#include "support/RecordingDesktop.h"
+#include "support/RecordingLog.h"
+#include "support/TempDir.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/QuicklinksSettingsView.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsWindowController.h"
+#include "ui/settings/ShortcutRecorder.h"
+
+namespace orvik {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempDir;
+namespace Texts = SettingsTexts;
+
+class SettingsUiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "settings_ui_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+
+  SettingsUiTest() {
+    RuntimeEnvironment environment;
+    environment.home = (dir / "home").string();
+    environment.configHome = (dir / "config").string();
+    environment.dataHome = (dir / "data").string();
+    environment.dataDirs = (dir / "system").string();
+    autostart =
+        std::make_unique<XdgAutostart>(XdgAutostart::Places::from(environment),
+                                       XdgAutostart::Program{{"/usr/bin/orvik"}, true}, workspace);
+    hotkey.registerShortcut("Alt+Space", [] {});
+    controller = std::make_unique<SettingsWindowController>(
+        SettingsWindowController::Services{defaults,
+                                           store,
+                                           queue,
+                                           log,
+                                           clock,
+                                           windows,
+                                           workspace,
+                                           *autostart,
+                                           hotkey,
+                                           [] {},
+                                           [] { return false; },
+                                           {},
+                                           "en_US"});
+  }
+  ~SettingsUiTest() override {
+    controller.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  SettingsWindow* show(SettingsTab tab) {
+    controller->show(tab);
+    SettingsWindow* window = controller->window();
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    return window;
+  }
+  // The visible label showing exactly `text`, if any.
+  QLabel* shownLabel(QWidget* root, std::string_view text) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+      if (label->text() == qs(text) && label->isVisibleTo(root->window())) return label;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* named(QWidget* root, const QString& name) {
+    for (T* widget : root->findChildren<T*>()) {
+      if (widget->accessibleName() == name) return widget;
+    }
+    return nullptr;
+  }
+  std::filesystem::path entry() const { return dir / "config/autostart/org.orvik.Orvik.desktop"; }
+
+  TempDir dir;
+  testing::RecordingLog log;
+  JsonStore store{dir / "data/Orvik", log};
+  testing::MemoryDefaults defaults;
+  testing::FakeClock clock;
+  testing::ManualQueue queue{&clock};
+  testing::Effects effects;
+  testing::RecordingWorkspace workspace{queue, effects};
+  testing::RecordingWindows windows{effects};
+  testing::FakeHotkey hotkey;
+  std::unique_ptr<XdgAutostart> autostart;
+  std::unique_ptr<SettingsWindowController> controller;
+};
+
+TEST_F(SettingsUiTest, TheWindowFollowsItsTabsAndIsBuiltAfreshAfterClosing) {
+  SettingsWindow* window = show(SettingsTab::general);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "General");
+  EXPECT_GE(window->width(), kSettingsContentWidth);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+
+  controller->show(SettingsTab::insights);
+  EXPECT_EQ(controller->window(), window) << "an open window is reused";
+  EXPECT_EQ(window->windowTitle(), "Insights");
+  QCoreApplication::processEvents();
+  EXPECT_GE(window->width(), kSettingsContentWidth);
+  window->tabButton(SettingsTab::about)->click();
+  EXPECT_EQ(window->windowTitle(), "About");
+
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(controller->window(), nullptr);
+  EXPECT_TRUE(defaults.stringValue("OrvikSettings")) << "the frame is remembered";
+  SettingsWindow* again = show(SettingsTab::quicklinks);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->windowTitle(), "Quicklinks");
+}
+
+TEST_F(SettingsUiTest, LoginItemRowsFollowTheAutostartFile) {
+  dir.write("system/applications/org.orvik.Orvik.desktop", "[Desktop Entry]\n");
+  dir.write("config/autostart/org.orvik.Orvik.desktop",
+            "[Desktop Entry]\nType=Application\nExec=/usr/bin/orvik\nHidden=true\n");
+  SettingsWindow* window = show(SettingsTab::general);
+  auto* login = named<QCheckBox>(window, "Open at login");
+  ASSERT_NE(login, nullptr);
+  EXPECT_FALSE(login->isChecked());
+  EXPECT_NE(shownLabel(window, Texts::kWaitingForApproval), nullptr);
+  EXPECT_NE(shownLabel(window, Texts::kLoginApprovalFooter), nullptr);
+
+  login->click();
+  EXPECT_TRUE(login->isChecked());
+  EXPECT_EQ(shownLabel(window, Texts::kWaitingForApproval), nullptr);
+  EXPECT_NE(shownLabel(window, Texts::kLoginFooter), nullptr);
+  EXPECT_EQ(TempDir::read(entry()).find("Hidden"), std::string::npos);
+
+  login->click();
+  EXPECT_FALSE(login->isChecked());
+  EXPECT_FALSE(std::filesystem::exists(entry()));
+  EXPECT_TRUE(log.contains(LogCategory::app, LogLevel::info, "Login item: unregister succeeded"));
+}
+
+TEST_F(SettingsUiTest, UnsupportedWindowCommandsSayWhy) {
+  windows.supported = false;
+  SettingsWindow* window = show(SettingsTab::general);
+  EXPECT_EQ(shownLabel(window, Texts::kWindowActionsUnavailable), nullptr);
+  named<QCheckBox>(window, qs(Texts::kWindowActions))->click();
+  EXPECT_NE(shownLabel(window, Texts::kWindowActionsUnavailable), nullptr);
+  EXPECT_NE(shownLabel(window, Texts::kWindowActionsUnavailableFooter), nullptr);
+  EXPECT_TRUE(defaults.boolValue("windowActionsEnabled"));
+}
+
+TEST_F(SettingsUiTest, TheRecorderLetsGoOfTheShortcutAndTakesTheNewOneAtOnce) {
+  SettingsWindow* window = show(SettingsTab::general);
+  auto* general = static_cast<GeneralSettingsView*>(window->page(SettingsTab::general));
+  ShortcutRecorder* recorder = general->recorder();
+  EXPECT_EQ(hotkey.registeredKeys(), "Alt+Space") << "opening the window keeps the shortcut";
+
+  recorder->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(recorder->hasFocus());
+  EXPECT_EQ(hotkey.registeredKeys(), "") << "recording lets go of the live shortcut";
+  QTest::keyClick(recorder, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(hotkey.registeredKeys(), "Ctrl+Alt+K");
+  EXPECT_EQ(defaults.stringValue("togglePalette"), "Ctrl+Alt+K");
+
+  hotkey.refuse = true;
+  QTest::keyClick(recorder, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_NE(shownLabel(window, "Ctrl+Space is taken by your desktop"), nullptr);
+  EXPECT_EQ(defaults.stringValue("togglePalette"), "Ctrl+Alt+K");
+  EXPECT_EQ(recorder->keySequence(), QKeySequence("Ctrl+Alt+K"));
+  hotkey.refuse = false;
+
+  QTest::keyClick(recorder, Qt::Key_Backspace);
+  EXPECT_EQ(defaults.stringValue("togglePalette"), "");
+  EXPECT_EQ(hotkey.registeredKeys(), "");
+  EXPECT_TRUE(recorder->keySequence().isEmpty());
+}
+
+TEST_F(SettingsUiTest, EscapeCancelsARecording) {
+  SettingsWindow* window = show(SettingsTab::general);
+  auto* recorder =
+      static_cast<GeneralSettingsView*>(window->page(SettingsTab::general))->recorder();
+  recorder->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(recorder, Qt::Key_Escape);
+  EXPECT_EQ(hotkey.registeredKeys(), "Alt+Space");
+  EXPECT_EQ(defaults.stringValue("togglePalette"), std::nullopt);
+}
+
+TEST_F(SettingsUiTest, AQuicklinkTypedIntoTheTableIsSavedHalfASecondLater) {
+  SettingsWindow* window = show(SettingsTab::quicklinks);
+  auto* view = static_cast<QuicklinksSettingsView*>(window->page(SettingsTab::quicklinks));
+  ASSERT_EQ(view->editor().rows().size(), 3u) << "the examples";
+  EXPECT_FALSE(view->removeButton()->isEnabled());
+  view->addButton()->click();
+  auto id = view->editor().rows().back().id;
+  QLineEdit* alias = view->field(id, QuicklinksEditor::Field::alias);
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->placeholderText(), "gh");
+  EXPECT_EQ(alias->accessibleName(), "Alias");
+  EXPECT_TRUE(view->removeButton()->isEnabled());
+  QTest::keyClicks(alias, "wp");
+  QTest::keyClicks(view->field(id, QuicklinksEditor::Field::url),
+                   "https://en.wikipedia.org/wiki/{query}");
+  queue.advance(499ms);
+  EXPECT_EQ(TempDir::read(dir / "data/Orvik/quicklinks.json").find("wp"), std::string::npos);
+  queue.advance(1ms);
+  EXPECT_NE(TempDir::read(dir / "data/Orvik/quicklinks.json").find("\"alias\": \"wp\""),
+            std::string::npos);
+
+  // Focus in another row's field selects that row; the remove button takes it.
+  auto first = view->editor().rows().front().id;
+  view->field(first, QuicklinksEditor::Field::url)->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(view->editor().selection(), first);
+  view->removeButton()->click();
+  EXPECT_EQ(view->editor().rows().size(), 3u);
+  EXPECT_EQ(view->field(first, QuicklinksEditor::Field::url), nullptr);
+}
+
+TEST_F(SettingsUiTest, AnUnreadableQuicklinksFileIsExplainedAndKept) {
+  const std::string broken = "[{\"alias\": 1}";
+  dir.write("data/Orvik/quicklinks.json", broken);
+  SettingsWindow* window = show(SettingsTab::quicklinks);
+  auto* view = static_cast<QuicklinksSettingsView*>(window->page(SettingsTab::quicklinks));
+  EXPECT_TRUE(view->errorSection()->isVisibleTo(window));
+  EXPECT_FALSE(view->editorSection()->isVisibleTo(window));
+  for (auto* button : view->findChildren<QAbstractButton*>()) {
+    if (button->text() == qs(Texts::kShowInFileManager)) button->click();
+  }
+  EXPECT_EQ(effects.list,
+            std::vector<std::string>{"reveal " + (dir / "data/Orvik/quicklinks.json").string()});
+  queue.advance(5s);
+  EXPECT_EQ(TempDir::read(dir / "data/Orvik/quicklinks.json"), broken);
+
+  dir.write("data/Orvik/quicklinks.json",
+            R"([{"alias": "a", "name": "", "url": "https://a.example"}])");
+  for (auto* button : view->findChildren<QAbstractButton*>()) {
+    if (button->text() == qs(Texts::kTryAgain)) button->click();
+  }
+  EXPECT_TRUE(view->editorSection()->isVisibleTo(window));
+  EXPECT_EQ(view->editor().rows().size(), 1u);
+}
+
+TEST_F(SettingsUiTest, InsightsAreShownInTheUsersLocale) {
+  dir.write("data/Orvik/insights.json",
+            R"({"activations": {"app:t.desktop": 1234}, "labels": {"app:t.desktop": "Terminal"},)"
+            R"( "since": "2026-09-01T08:00:00Z", "summons": 2481})");
+  SettingsWindow* window = show(SettingsTab::insights);
+  EXPECT_NE(shownLabel(window, "2,481"), nullptr);
+  EXPECT_NE(shownLabel(window, "Apps"), nullptr);
+  EXPECT_NE(shownLabel(window, "1,234"), nullptr);
+  EXPECT_NE(shownLabel(window, "Sep 1, 2026"), nullptr);
+  EXPECT_EQ(shownLabel(window, "Folders"), nullptr);
+}
+
+}  // namespace
+}  // namespace orvik
