@@ -82,7 +82,7 @@ void QuicklinksEditor::remove() {
 }
 
 void QuicklinksEditor::revealFile() {
-  workspace_.revealFile(store_.fileURL(kQuicklinksFile).string());
+  workspace_.revealFile(store_.filePath(kQuicklinksFile).string());
 }
 
 std::string QuicklinksEditor::text(RowId row, Field field) const {
