@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/WindowAction.h"
 #include "platform/Geometry.h"
+#include "platform/WindowAction.h"
 
 namespace orvik {
 

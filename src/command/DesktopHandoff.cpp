@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,11 @@ std::filesystem::path desktopProgram() {
 
 int handOffToDesktop(char** argv) {
   const auto program = desktopProgram();
+  // The launcher writes commands that start Orvik again (the login item, a desktop's shortcut):
+  // they must name this program, not the private one it hands over to.
+  std::error_code error;
+  if (const auto self = std::filesystem::read_symlink("/proc/self/exe", error); !error)
+    ::setenv("ORVIK_COMMAND", self.c_str(), 1);
   ::execv(program.c_str(), argv);
   std::fprintf(stderr, "orvik: could not start %s: %s\n", program.c_str(), std::strerror(errno));
   return 1;

@@ -73,7 +73,11 @@ DesktopKind DesktopHotkey::currentDesktop(Session session) {
 }
 
 std::string DesktopHotkey::currentToggleCommand() {
-  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+  // `orvik` names itself when it hands the launcher over to the program running now.
+  const QString command = qEnvironmentVariable("ORVIK_COMMAND");
+  const QString self =
+      QFileInfo(command.isEmpty() ? QCoreApplication::applicationFilePath() : command)
+          .canonicalFilePath();
   const QString onPath = QStandardPaths::findExecutable(QStringLiteral("orvik"));
   if (!self.isEmpty() && !onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == self)
     return "orvik toggle";

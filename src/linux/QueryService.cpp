@@ -11,12 +11,13 @@ namespace orvik {
 QueryService::QueryService(LinuxRuntime& runtime)
     : runtime_(runtime),
       environment_(queryEnvironmentKey()),
-      model_(AppModel::Services{runtime.clock(), runtime.defaults(), runtime.screens(),
-                                runtime.appearance()},
-             [&runtime](std::string_view text, const std::optional<CurrencyRates>& rates) {
-               return runtime.calculator().calculate(text, rates, runtime.defaults());
-             },
-             specialFolderTableFor(runtime.folders())) {
+      model_(
+          AppModel::Services{runtime.clock(), runtime.defaults(), runtime.screens(),
+                             runtime.appearance()},
+          [&runtime](std::string_view text, const std::optional<CurrencyRates>& rates) {
+            return runtime.calculator().calculate(text, rates, runtime.defaults());
+          },
+          specialFolderTableFor(runtime.folders())) {
   // As on the cold path: a query from a terminal has no window of the user's to act on.
   model_.setWindowCommandsSupported([] { return false; });
 }

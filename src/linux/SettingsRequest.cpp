@@ -78,8 +78,8 @@ QByteArray settingsRequest(SettingsTab tab) {
 
 std::optional<QByteArray> answerSettingsRequest(const QByteArray& line,
                                                 const std::function<void(SettingsTab)>& show) {
-  if (!line.endsWith('\n')) return std::nullopt;
-  QList<QByteArray> words = line.chopped(1).split(' ');
+  // The server hands over the line without its line break.
+  QList<QByteArray> words = (line.endsWith('\n') ? line.chopped(1) : line).split(' ');
   if (words.front() != kVerb) return std::nullopt;
   if (words.size() != 2) return QByteArray("error settings takes one tab\n");
   auto name = percentDecoded(words[1]);

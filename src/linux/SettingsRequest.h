@@ -19,7 +19,8 @@ namespace orvik {
 // The request line, with its line break.
 QByteArray settingsRequest(SettingsTab tab);
 
-// The answer to `line` when it is a settings request, nothing when it is some other request.
+// The answer to `line` (with or without its line break) when it is a settings request, nothing
+// when it is some other request.
 // `show` runs for a valid one, after the answer has been decided. Main thread.
 std::optional<QByteArray> answerSettingsRequest(const QByteArray& line,
                                                 const std::function<void(SettingsTab)>& show);

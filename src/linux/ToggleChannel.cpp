@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "linux/ToggleRequest.h"
 #include "linux/SettingsRequest.h"
+#include "linux/ToggleRequest.h"
 
 namespace orvik {
 

@@ -66,8 +66,10 @@ XdgAutostart::Program XdgAutostart::Program::current(const std::string& home) {
   if (std::string image = environmentValue("APPIMAGE"); !image.empty()) return {{image}, true};
   if (std::string id = environmentValue("FLATPAK_ID"); !id.empty())
     return {{"flatpak", "run", id}, true};
-  std::string executable =
-      QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+  // `orvik` names itself when it hands the launcher over to the program running now.
+  std::string executable = environmentValue("ORVIK_COMMAND");
+  if (executable.empty())
+    executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
   if (executable.empty()) executable = QCoreApplication::applicationFilePath().toStdString();
   return {{executable}, isInstalledExecutablePath(executable, home)};
 }

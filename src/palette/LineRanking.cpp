@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "palette/QueryText.h"
 #include "text/FuzzyScore.h"
 #include "text/FuzzyText.h"
-#include "palette/QueryText.h"
 #include "text/TitleOrder.h"
 
 namespace orvik {

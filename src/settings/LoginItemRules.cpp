@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/Utf8Text.h"
 #include "index/DesktopEntryFile.h"
+#include "text/Utf8Text.h"
 
 namespace orvik {
 namespace {

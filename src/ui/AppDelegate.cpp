@@ -47,27 +47,18 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (updateChecksBuilt()) updates_ = std::make_unique<AppUpdates>(runtime_);
   StatusItemController::Options tray{
       .ink = trayInk(runtime_.appearance().isDark(), runtime_.environment().currentDesktop)};
-  statusItem_ = std::make_unique<StatusItemController>([this] { toggle(); }, [this] { showSettings(); },
-                                                       updates_ ? &updates_->updater() : nullptr,
-                                                       runtime_.defaults(), runtime_.log(), tray);
+  statusItem_ = std::make_unique<StatusItemController>(
+      [this] { toggle(); }, [this] { showSettings(); }, updates_ ? &updates_->updater() : nullptr,
+      runtime_.defaults(), runtime_.log(), tray);
 
-  settings_ = std::make_unique<SettingsWindowController>(
-      SettingsWindowController::Services{runtime_.defaults(),
-                                         runtime_.store(),
-                                         runtime_.mainQueue(),
-                                         runtime_.log(),
-                                         runtime_.clock(),
-                                         runtime_.windows(),
-                                         runtime_.workspace(),
-                                         loginItems_,
-                                         hotkey_,
-                                         [this] { toggle(); },
-                                         [this] { return runtime_.appearance().isDark(); },
-                                         updates_ ? std::function<void()>([this] {
-                                           updates_->updater().controller().checkForUpdates();
-                                         })
-                                                  : std::function<void()>(),
-                                         runtime_.environment().locale});
+  settings_ = std::make_unique<SettingsWindowController>(SettingsWindowController::Services{
+      runtime_.defaults(), runtime_.store(), runtime_.mainQueue(), runtime_.log(), runtime_.clock(),
+      runtime_.windows(), runtime_.workspace(), loginItems_, hotkey_, [this] { toggle(); },
+      [this] { return runtime_.appearance().isDark(); },
+      updates_
+          ? std::function<void()>([this] { updates_->updater().controller().checkForUpdates(); })
+          : std::function<void()>(),
+      runtime_.environment().locale});
   // The answer goes back first; the window follows on the next turn of the event loop.
   toggleServer_.setSettingsHandler([this](SettingsTab tab) {
     QTimer::singleShot(0, settings_.get(), [this, tab] { showSettings(tab); });

@@ -58,7 +58,7 @@ TEST_F(SettingsRequestTest, RequestLinesAndTheirAnswers) {
       {"settings general about\n", "error settings takes one tab\n", std::nullopt},
       {"settingsgeneral\n", std::nullopt, std::nullopt},
       {"toggle\n", std::nullopt, std::nullopt},
-      {"settings general", std::nullopt, std::nullopt},
+      {"settings general", "ok\n", SettingsTab::general},  // as the server hands it over
   };
   for (const auto& c : cases) {
     std::optional<SettingsTab> shown;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "palette/AppModel.h"
-#include "text/FuzzyText.h"
 #include "palette/QueryText.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeScreens.h"
 #include "support/MemoryDefaults.h"
+#include "text/FuzzyText.h"
 
 namespace orvik {
 namespace {
