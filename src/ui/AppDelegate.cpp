@@ -58,7 +58,11 @@ void AppDelegate::applicationDidFinishLaunching() {
       updates_
           ? std::function<void()>([this] { updates_->updater().controller().checkForUpdates(); })
           : std::function<void()>(),
-      runtime_.environment().locale});
+      runtime_.environment().locale,
+      [this] {
+        return adviseShortcut(hotkey_.status(), hotkey_.desktop(), hotkey_.toggleCommand());
+      },
+      [this] { hotkey_.takeOver(); }});
   // The answer goes back first; the window follows on the next turn of the event loop.
   toggleServer_.setSettingsHandler([this](SettingsTab tab) {
     QTimer::singleShot(0, settings_.get(), [this, tab] { showSettings(tab); });
@@ -69,6 +73,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     bool unusable = status.state == ShortcutState::needsChoice ||
                     status.state == ShortcutState::taken || status.state == ShortcutState::refused;
     if (hotkey_.desktop() == DesktopKind::gnome && unusable) shortcutNotice_.showOnce();
+    if (statusItem_) statusItem_->refreshShortcutText();
   });
 
   // Only the copy that took over answers `orvik toggle`.

@@ -3,7 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 
+#include "ui/ShortcutHelpRow.h"
 #include "ui/settings/AboutSettingsView.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/InsightsSettingsView.h"
@@ -24,6 +26,15 @@ SettingsWindow* SettingsWindowController::build() {
       {services_.defaults, services_.loginItems, services_.windows, services_.store,
        services_.queue, services_.log},
       {services_.defaults, services_.hotkey, services_.togglePalette}, services_.checkForUpdates);
+  if (services_.shortcutAdvice) {
+    auto* help = new ShortcutHelpRow;
+    help->setAdvice(services_.shortcutAdvice());
+    help->setOnTakeOver([this, help] {
+      if (services_.takeOverShortcut) services_.takeOverShortcut();
+      help->setAdvice(services_.shortcutAdvice());
+    });
+    general->shortcutHelpSlot()->addWidget(help);
+  }
   auto* quicklinks =
       new QuicklinksSettingsView(services_.store, services_.queue, services_.workspace);
   auto* insights = new InsightsSettingsView(services_.store, services_.clock, services_.locale);

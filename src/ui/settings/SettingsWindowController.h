@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ShortcutAdvice.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/HotkeyService.h"
@@ -45,6 +46,11 @@ class SettingsWindowController : public QObject {
     std::function<void()> checkForUpdates;
     // The locale counts and dates are written in, e.g. "de_DE.UTF-8".
     std::string locale;
+    // What the General tab says under the recorder about reaching the shortcut on this desktop,
+    // read whenever the tab is built; without it nothing is said.
+    std::function<ShortcutAdvice()> shortcutAdvice = {};
+    // Moves the desktop's own binding aside so the shortcut can be Orvik's.
+    std::function<void()> takeOverShortcut = {};
   };
 
   explicit SettingsWindowController(Services services, QObject* parent = nullptr);
