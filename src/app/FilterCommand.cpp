@@ -5,29 +5,10 @@
 namespace orvik {
 
 std::variant<FilterRequest, UsageError> parseFilterArguments(const std::vector<std::string>& args) {
-  FilterRequest request;
-  std::vector<std::string> words;
-  bool options = true;
-  for (const auto& arg : args) {
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--json") {
-      request.json = true;
-    } else if (options && (arg == "--help" || arg == "-h")) {
-      request.help = true;
-    } else if (options && arg.size() > 1 && arg.starts_with("-")) {
-      return UsageError{"unknown option " + arg + " for orvik filter"};
-    } else {
-      words.push_back(arg);
-    }
-  }
-  if (request.help) return request;
-  if (words.empty()) return UsageError{"orvik filter needs the text to match"};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) request.text += ' ';
-    request.text += words[i];
-  }
-  return request;
+  auto parsed = parseTextArguments(args, "orvik filter", "the text to match", false);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return *error;
+  const auto& request = std::get<QueryRequest>(parsed);
+  return FilterRequest{.text = request.text, .json = request.json, .help = request.help};
 }
 
 std::vector<std::string_view> splitLines(std::string_view input) {

@@ -15,6 +15,13 @@ std::string oneLine(std::string text) {
 }  // namespace
 
 std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std::string>& args) {
+  return parseTextArguments(args, "orvik query", "the text to look up", true);
+}
+
+std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std::string>& args,
+                                                          std::string_view command,
+                                                          std::string_view missingText,
+                                                          bool acceptsVerbose) {
   QueryRequest request;
   std::vector<std::string> words;
   bool options = true;
@@ -23,18 +30,18 @@ std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std
       options = false;
     } else if (options && arg == "--json") {
       request.json = true;
-    } else if (options && arg == "--verbose") {
+    } else if (options && acceptsVerbose && arg == "--verbose") {
       request.verbose = true;
     } else if (options && (arg == "--help" || arg == "-h")) {
       request.help = true;
     } else if (options && arg.size() > 1 && arg.starts_with("-")) {
-      return UsageError{"unknown option " + arg + " for orvik query"};
+      return UsageError{"unknown option " + arg + " for " + std::string(command)};
     } else {
       words.push_back(arg);
     }
   }
   if (request.help) return request;
-  if (words.empty()) return UsageError{"orvik query needs the text to look up"};
+  if (words.empty()) return UsageError{std::string(command) + " needs " + std::string(missingText)};
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) request.text += ' ';
     request.text += words[i];

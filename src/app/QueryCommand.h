@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,14 @@ struct UsageError {
 // The arguments after "query". The words of TEXT may come as several arguments and are joined
 // with single spaces; "--" ends the options, so a text may start with a dash.
 std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std::string>& args);
+
+// The same reading for any command that takes [--json] [--help] TEXT: `command` names it in the
+// messages ("orvik filter"), `missingText` is the reason given when no text follows, and
+// --verbose is an option only where `acceptsVerbose`.
+std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std::string>& args,
+                                                          std::string_view command,
+                                                          std::string_view missingText,
+                                                          bool acceptsVerbose);
 
 // One row a line: title, subtitle, kind and id, separated by tabs. Tabs and line breaks inside a
 // text become spaces so that every row stays one line.
