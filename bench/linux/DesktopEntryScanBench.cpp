@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "linux/DesktopEntryScanner.h"
+#include "system/DesktopEntryScanner.h"
 #include "support/TempDir.h"
 
 namespace orvik {

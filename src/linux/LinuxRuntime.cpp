@@ -7,32 +7,27 @@
 #include "calculator/RatesFetcher.h"
 #include "index/IconCache.h"
 #include "linux/DesktopAppearance.h"
-#include "linux/DesktopEntryScanner.h"
 #include "linux/GioWorkspace.h"
-#include "linux/HeadlessDesktop.h"
 #include "linux/InotifyWatcher.h"
-#include "linux/JournalLog.h"
 #include "linux/QtBackground.h"
 #include "linux/QtHttpClient.h"
 #include "linux/QtMainQueue.h"
 #include "linux/QtPasteboard.h"
 #include "linux/QtScreens.h"
 #include "linux/SettingsDefaults.h"
-#include "linux/SystemClock.h"
 #include "linux/ThemeIconProvider.h"
-#include "linux/UnavailableWindowSystem.h"
 #include "linux/X11WindowSystem.h"
 #include "stores/FolderTables.h"
 #include "stores/JsonStore.h"
 #include "stores/ShellUsageSeeds.h"
+#include "system/DesktopEntryScanner.h"
+#include "system/HeadlessDesktop.h"
+#include "system/JournalLog.h"
+#include "system/SystemClock.h"
+#include "system/UnavailableWindowSystem.h"
 
 namespace orvik {
 namespace {
-
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::optional<std::string> unlessEmpty(const std::string& value) {
   if (value.empty()) return std::nullopt;
@@ -54,30 +49,6 @@ std::unique_ptr<WindowSystem> windowSystemFor(bool graphical, const RuntimeEnvir
 }
 
 }  // namespace
-
-RuntimeEnvironment RuntimeEnvironment::fromProcess() {
-  return RuntimeEnvironment{
-      environmentValue("HOME"),
-      environmentValue("XDG_DATA_HOME"),
-      environmentValue("XDG_CONFIG_HOME"),
-      environmentValue("XDG_DATA_DIRS"),
-      environmentValue("XDG_RUNTIME_DIR"),
-      environmentValue("XDG_CURRENT_DESKTOP"),
-      numberLocaleFrom(environmentValue("LC_ALL"), environmentValue("LC_NUMERIC"),
-                       environmentValue("LANG")),
-      environmentValue("WAYLAND_DISPLAY"),
-  };
-}
-
-std::string numberLocaleFrom(const std::string& lcAll, const std::string& lcNumeric,
-                             const std::string& lang) {
-  for (const auto* value : {&lcAll, &lcNumeric, &lang}) {
-    if (value->empty()) continue;
-    if (*value == "C" || *value == "POSIX" || value->starts_with("C.")) return "en_US";
-    return *value;
-  }
-  return "en_US";
-}
 
 // Declaration order is teardown order reversed: each adapter outlives those that use it.
 struct LinuxRuntime::Adapters {

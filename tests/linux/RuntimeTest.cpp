@@ -16,12 +16,12 @@
 #include <sstream>
 #include <thread>
 
-#include "linux/JournalLog.h"
+#include "system/JournalLog.h"
 #include "linux/QtBackground.h"
 #include "linux/QtMainQueue.h"
 #include "linux/QtScreens.h"
 #include "linux/SettingsDefaults.h"
-#include "linux/SystemClock.h"
+#include "system/SystemClock.h"
 #include "support/TempDir.h"
 
 namespace orvik {

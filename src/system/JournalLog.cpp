@@ -1,4 +1,4 @@
-#include "linux/JournalLog.h"
+#include "system/JournalLog.h"
 
 #define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>

@@ -1,4 +1,4 @@
-#include "linux/DesktopEntryScanner.h"
+#include "system/DesktopEntryScanner.h"
 
 #include <dirent.h>
 #include <fcntl.h>

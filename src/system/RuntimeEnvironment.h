@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace orvik {
+
+// The environment values Orvik reads, taken once at start so that nothing below reads the
+// process environment itself. Plain value.
+struct RuntimeEnvironment {
+  std::string home;            // HOME
+  std::string dataHome;        // XDG_DATA_HOME (may be empty)
+  std::string configHome;      // XDG_CONFIG_HOME (may be empty)
+  std::string dataDirs;        // XDG_DATA_DIRS (may be empty)
+  std::string runtimeDir;      // XDG_RUNTIME_DIR (may be empty)
+  std::string currentDesktop;  // XDG_CURRENT_DESKTOP, colon-separated
+  std::string locale;          // the user's locale for numbers, e.g. "de_DE.UTF-8"
+  std::string waylandDisplay;  // WAYLAND_DISPLAY (empty outside a Wayland session)
+
+  static RuntimeEnvironment fromProcess();
+};
+
+// The locale numbers are formatted in: LC_ALL, else LC_NUMERIC, else LANG; "en_US" for the
+// C locale or when none is set.
+std::string numberLocaleFrom(const std::string& lcAll, const std::string& lcNumeric,
+                             const std::string& lang);
+
+}  // namespace orvik
