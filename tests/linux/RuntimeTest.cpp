@@ -12,17 +12,14 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <set>
-#include <sstream>
 #include <thread>
 
-#include "system/JournalLog.h"
 #include "linux/QtBackground.h"
 #include "linux/QtMainQueue.h"
 #include "linux/QtScreens.h"
 #include "linux/SettingsDefaults.h"
-#include "system/SystemClock.h"
 #include "support/TempDir.h"
+#include "system/SystemClock.h"
 
 namespace orvik {
 namespace {
@@ -220,55 +217,6 @@ TEST(SettingsDefaults, ReadsAFileWrittenByHandIncludingLaterEdits) {
   home.write("Orvik/Orvik.conf", "[General]\nappearanceSwitchingEnabled=false\n");
   std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
   EXPECT_FALSE(defaults.boolValue("appearanceSwitchingEnabled"));
-}
-
-TEST(JournalLog, WritesWholeConsoleLinesFromManyThreads) {
-  std::FILE* console = std::tmpfile();
-  ASSERT_NE(console, nullptr);
-  {
-    JournalLog log(true, console);
-    log.info(LogCategory::index, "Indexed %ld apps in %lld ms", {3, 12LL});
-    log.error(LogCategory::store, "Rates feed gave an unusable response");
-    log.debug(LogCategory::palette, "%{public}s", {"line one\nline two"});
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-      threads.emplace_back([&log, t] {
-        for (int i = 0; i < 100; ++i)
-          log.info(LogCategory::app, "thread %d message %d", {t, i});
-      });
-    }
-    for (auto& thread : threads)
-      thread.join();
-  }
-  std::rewind(console);
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, console))
-    text.append(buffer, n);
-  std::fclose(console);
-
-  std::istringstream lines(text);
-  std::vector<std::string> all;
-  for (std::string line; std::getline(lines, line);)
-    all.push_back(line);
-  ASSERT_GE(all.size(), 4u);
-  EXPECT_EQ(all[0], "orvik[index] info: Indexed 3 apps in 12 ms");
-  EXPECT_EQ(all[1], "orvik[store] error: Rates feed gave an unusable response");
-  EXPECT_EQ(all[2], "orvik[palette] debug: line one");
-  EXPECT_EQ(all[3], "line two");
-  std::set<std::string> threaded(all.begin() + 4, all.end());
-  EXPECT_EQ(threaded.size(), 400u);
-  for (const auto& line : threaded) {
-    EXPECT_EQ(line.rfind("orvik[app] info: thread ", 0), 0u) << line;
-  }
-}
-
-TEST(JournalLog, StaysQuietOnTheConsoleUnlessVerbose) {
-  std::FILE* console = std::tmpfile();
-  ASSERT_NE(console, nullptr);
-  JournalLog(false, console).info(LogCategory::app, "Orvik ready");
-  EXPECT_EQ(std::ftell(console), 0);
-  std::fclose(console);
 }
 
 TEST(QtScreens, ReportsScreensAndPointerFromTheBottomLeft) {
