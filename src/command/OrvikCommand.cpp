@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/QueryCommand.h"
+#include "command/ColdQuery.h"
 #include "command/DesktopHandoff.h"
 #include "command/FilterRunner.h"
 #include "command/QueryRequest.h"
@@ -20,9 +21,9 @@ int printed(const std::string& output) {
 
 }  // namespace
 
-// The orvik command. The short commands that need no toolkit run here: `filter`, `query` when a
-// running launcher answers it, `--version`. Everything else goes on to `orvik-desktop` with the
-// same arguments.
+// The orvik command. The short commands that need no toolkit run here: `filter`, `query` (asked of
+// a running launcher, else answered from the files when it can be), `--version`. Everything else
+// goes on to `orvik-desktop` with the same arguments.
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args.front() == "--version") {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     if (const auto* request = std::get_if<orvik::QueryRequest>(&parsed);
         request && !request->help) {
       if (auto warm = orvik::askRunningLauncher(*request)) return printed(*warm);
+      if (auto cold = orvik::answerQueryWithoutDesktop(*request)) return printed(*cold);
     }
   }
   return orvik::handOffToDesktop(argv);

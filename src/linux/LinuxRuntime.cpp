@@ -29,11 +29,6 @@
 namespace orvik {
 namespace {
 
-std::optional<std::string> unlessEmpty(const std::string& value) {
-  if (value.empty()) return std::nullopt;
-  return value;
-}
-
 bool graphicalApplication() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
@@ -74,7 +69,7 @@ struct LinuxRuntime::Adapters {
   Adapters(const Options& options, const UserFolders& folders, bool graphical,
            const RuntimeEnvironment& environment)
       : log(options.verboseLog),
-        defaults(QString::fromStdString((folders.configHome / "Orvik" / "Orvik.conf").string())),
+        defaults(QString::fromStdString(settingsFileIn(folders).string())),
         store(supportFolderIn(folders), log),
         windows(windowSystemFor(graphical, environment, log)),
         seeds(shellApplicationStateIn(folders)) {
@@ -100,8 +95,7 @@ struct LinuxRuntime::Adapters {
 LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
     : options_(options),
       environment_(std::move(environment)),
-      folders_(userFoldersFrom(environment_.home, unlessEmpty(environment_.dataHome),
-                               unlessEmpty(environment_.configHome))),
+      folders_(environment_.userFolders()),
       graphical_(graphicalApplication()),
       adapters_(std::make_unique<Adapters>(options_, folders_, graphical_, environment_)),
       calculator_(environment_.locale) {

@@ -4,7 +4,11 @@
 #include <cstdio>
 
 #include "app/QueryCommand.h"
-#include "linux/LinuxRuntime.h"
+#include "linux/DesktopAppearance.h"
+#include "linux/SettingsDefaults.h"
+#include "stores/UserFolders.h"
+#include "system/JournalLog.h"
+#include "system/QueryAnswer.h"
 
 namespace orvik {
 
@@ -20,20 +24,14 @@ int runQueryCommand(int argc, char** argv, const std::vector<std::string>& args)
     return 0;
   }
 
+  // The desktop's settings and color scheme, read through the desktop's own libraries.
   QCoreApplication application(argc, argv);
-  LinuxRuntime runtime({.watchAppFolders = false,
-                        .warmIcons = false,
-                        .downloadRates = false,
-                        .verboseLog = request.verbose});
-  runtime.start();
-  AppModel& model = runtime.model();
-  // A query from a terminal has no window of the user's to act on.
-  model.setWindowCommandsSupported([] { return false; });
-  model.setQuery(request.text);
-
-  const std::string output =
-      request.json ? jsonQueryOutput(request.text, model.showsEmptyState(), model.results())
-                   : plainQueryOutput(model.results());
+  const auto environment = RuntimeEnvironment::fromProcess();
+  SettingsDefaults defaults(
+      QString::fromStdString(settingsFileIn(environment.userFolders()).string()));
+  DesktopAppearance appearance;
+  JournalLog log(request.verbose);
+  const std::string output = answerQuery(request, environment, defaults, appearance, log);
   if (std::fputs(output.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "orvik query: could not write the rows\n");
     return 1;

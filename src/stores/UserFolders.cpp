@@ -22,6 +22,10 @@ std::filesystem::path supportFolderIn(const UserFolders& folders) {
   return folders.dataHome / "Orvik";
 }
 
+std::filesystem::path settingsFileIn(const UserFolders& folders) {
+  return folders.configHome / "Orvik" / "Orvik.conf";
+}
+
 std::filesystem::path shellApplicationStateIn(const UserFolders& folders) {
   return folders.dataHome / "gnome-shell" / "application_state";
 }

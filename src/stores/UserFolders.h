@@ -23,6 +23,9 @@ UserFolders userFoldersFrom(const std::string& home, const std::optional<std::st
 // Where Orvik keeps its stores: "Orvik" inside the data folder.
 std::filesystem::path supportFolderIn(const UserFolders& folders);
 
+// The user's settings, "Orvik/Orvik.conf" inside the config folder.
+std::filesystem::path settingsFileIn(const UserFolders& folders);
+
 // GNOME Shell's record of how much each application was used.
 std::filesystem::path shellApplicationStateIn(const UserFolders& folders);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "stores/UserFolders.h"
+
 namespace orvik {
 
 // The environment values Orvik reads, taken once at start so that nothing below reads the
@@ -17,6 +19,7 @@ struct RuntimeEnvironment {
   std::string waylandDisplay;  // WAYLAND_DISPLAY (empty outside a Wayland session)
 
   static RuntimeEnvironment fromProcess();
+  UserFolders userFolders() const { return userFoldersFrom(home, dataHome, configHome); }
 };
 
 // The locale numbers are formatted in: LC_ALL, else LC_NUMERIC, else LANG; "en_US" for the
