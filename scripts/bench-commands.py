@@ -4,7 +4,8 @@
 Usage: bench-commands.py BUILD_DIR BENCH_JSON [RUNS]
 
 Measures, each as the median of RUNS runs (default 15):
-  - `orvik query cal` cold (no launcher) over homes with 0, 300 and 3,000 applications;
+  - `orvik query cal` cold (no launcher) over homes with 0, 300 and 3,000 applications, and over
+    300 where the desktop program must answer (the light/dark row is switched on);
   - `orvik query cal` answered by a running launcher over 3,000 applications (needs DISPLAY:
     run under tests/support/with-desktop.sh);
   - `orvik filter cal` and, when installed, `fzf --filter cal` over the same 100,000 lines,
@@ -31,8 +32,8 @@ def app_names(count, rng):
             f" {i}" for i in range(count)]
 
 
-def make_home(root, count, rng):
-    home = os.path.join(root, f"home{count}")
+def make_home(root, count, rng, name=None):
+    home = os.path.join(root, name or f"home{count}")
     env = dict(os.environ)
     env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -77,6 +78,13 @@ def main():
         for count in (0, 300, 3000):
             env = make_home(root, count, rng)
             results[f"query_cold_{count}_apps_ms"] = median_ms([orvik, "query", "cal"], env, runs)
+        # The light/dark row's title needs the desktop's color scheme: the command hands such a
+        # query over to the desktop program.
+        env = make_home(root, 300, rng, "handed-over")
+        with open(os.path.join(env["XDG_CONFIG_HOME"], "Orvik", "Orvik.conf"), "a") as f:
+            f.write("appearanceSwitchingEnabled=true\n")
+        results["query_cold_300_apps_handed_over_ms"] = median_ms([orvik, "query", "cal"], env,
+                                                                  runs)
 
         if os.environ.get("DISPLAY"):
             env = make_home(root, 3001, rng)
