@@ -122,9 +122,9 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
       .store = a.store,
       .seeds = a.seeds,
       .windows = *a.windows,
-      .appSource = desktopEntrySource(DesktopEnvironment{environment_.home, environment_.dataHome,
-                                                         environment_.dataDirs,
-                                                         environment_.currentDesktop}),
+      .appSource = desktopEntrySource(DesktopEnvironment{
+          environment_.home, environment_.dataHome, environment_.dataDirs,
+          environment_.currentDesktop, environment_.path, environment_.messageLocale}),
       .fileWatch = a.fileWatch.get(),
       .icons = options_.warmIcons ? a.icons.get() : nullptr,
       .ratesFetcher = a.ratesFetcher.get(),

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "system/MessageLanguages.h"
 
 namespace orvik {
 
@@ -15,6 +18,10 @@ struct RuntimeEnvironment {
   std::string currentDesktop;  // XDG_CURRENT_DESKTOP, colon-separated
   std::string locale;          // the user's locale for numbers, e.g. "de_DE.UTF-8"
   std::string waylandDisplay;  // WAYLAND_DISPLAY (empty outside a Wayland session)
+
+  // Where programs are looked for, and the language of translated names.
+  std::optional<std::string> path;  // PATH (nothing when unset)
+  MessageLocale messageLocale;
 
   static RuntimeEnvironment fromProcess();
 };
