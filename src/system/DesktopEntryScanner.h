@@ -20,8 +20,8 @@ struct DesktopEnvironment {
 
   // Where Exec and TryExec programs are looked for (PATH, nothing when unset), and which
   // translations of the names are shown.
-  std::optional<std::string> path;
-  MessageLocale messageLocale;
+  std::optional<std::string> path = std::nullopt;
+  MessageLocale messageLocale{};
 
   static DesktopEnvironment fromProcess();
 };

@@ -101,10 +101,10 @@ void appendVariants(std::string_view locale, std::vector<std::string>& names) {
   std::string_view territory = cut(underscore);
   std::string_view language = rest;
 
-  enum : unsigned { kCodeset = 1, kTerritory = 2, kModifier = 4 };
+  constexpr unsigned kCodeset = 1, kTerritory = 2, kModifier = 4;
   // A part that is present is never empty: it holds at least its separator.
-  unsigned present = (codeset.empty() ? 0 : kCodeset) | (territory.empty() ? 0 : kTerritory) |
-                     (modifier.empty() ? 0 : kModifier);
+  unsigned present = (codeset.empty() ? 0u : kCodeset) | (territory.empty() ? 0u : kTerritory) |
+                     (modifier.empty() ? 0u : kModifier);
   for (unsigned parts = present + 1; parts-- > 0;) {
     if ((parts & ~present) != 0) continue;
     std::string name(language);
