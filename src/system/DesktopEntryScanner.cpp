@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,12 +10,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <unordered_map>
 
 #include "index/AppIndexBuilder.h"
 #include "index/DesktopEntryFile.h"
 #include "index/DesktopEntryRules.h"
+#include "system/ShellWords.h"
 
 namespace orvik {
 
@@ -28,13 +27,15 @@ namespace {
 // (Flatpak and distribution layouts use them) but only this deep, so a link loop ends.
 constexpr int kMaxFolderDepth = 8;
 
-struct StrvFree {
-  void operator()(gchar** list) const { g_strfreev(list); }
-};
-
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+std::optional<std::string> searchPathFromProcess() {
+  const char* value = std::getenv("PATH");
+  if (!value) return std::nullopt;
+  return value;
 }
 
 bool isDesktopFileName(std::string_view name) {
@@ -96,17 +97,16 @@ std::vector<std::string> desktopFilesBelow(const std::string& folder) {
 // start the same program, and each search costs a dozen system calls.
 class ProgramLookup {
  public:
-  bool installed(const char* program) {
+  explicit ProgramLookup(const ProgramSearch& search) : search_(search) {}
+
+  bool installed(const std::string& program) {
     auto [known, inserted] = known_.try_emplace(program, false);
-    if (inserted) {
-      gchar* found = g_find_program_in_path(program);
-      known->second = found != nullptr;
-      g_free(found);
-    }
+    if (inserted) known->second = search_.finds(program);
     return known->second;
   }
 
  private:
+  const ProgramSearch& search_;
   std::unordered_map<std::string, bool> known_;
 };
 
@@ -114,14 +114,11 @@ class ProgramLookup {
 // starts (if any) are installed.
 bool canStart(const DesktopEntryFile& entry, ProgramLookup& programs) {
   std::string tryExec = entry.string("TryExec").value_or("");
-  if (!tryExec.empty() && !programs.installed(tryExec.c_str())) return false;
+  if (!tryExec.empty() && !programs.installed(tryExec)) return false;
   std::string exec = entry.string("Exec").value_or("");
   if (exec.empty()) return true;
-  gint argc = 0;
-  gchar** argv = nullptr;
-  if (!g_shell_parse_argv(exec.c_str(), &argc, &argv, nullptr)) return false;
-  std::unique_ptr<gchar*, StrvFree> arguments(argv);
-  return argc > 0 && programs.installed(argv[0]);
+  auto words = splitShellWords(exec);
+  return words && programs.installed(words->front());
 }
 
 // The whole file, read into `buffer`, which is reused from file to file and only ever grows;
@@ -173,20 +170,13 @@ std::optional<std::string> shownName(std::string_view text,
   return name;
 }
 
-// The message languages, best first, as the desktop picks translations.
-std::vector<std::string> messageLanguages() {
-  std::vector<std::string> languages;
-  for (const gchar* const* name = g_get_language_names(); *name; ++name)
-    languages.emplace_back(*name);
-  return languages;
-}
-
 }  // namespace
 
 DesktopEnvironment DesktopEnvironment::fromProcess() {
-  return DesktopEnvironment{environmentValue("HOME"), environmentValue("XDG_DATA_HOME"),
-                            environmentValue("XDG_DATA_DIRS"),
-                            environmentValue("XDG_CURRENT_DESKTOP")};
+  return DesktopEnvironment{
+      environmentValue("HOME"),          environmentValue("XDG_DATA_HOME"),
+      environmentValue("XDG_DATA_DIRS"), environmentValue("XDG_CURRENT_DESKTOP"),
+      searchPathFromProcess(),           MessageLocale::fromProcess()};
 }
 
 std::vector<std::string> desktopApplicationFolders(const DesktopEnvironment& environment) {
@@ -200,9 +190,16 @@ std::vector<std::string> desktopApplicationFolders(const DesktopEnvironment& env
 
 std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders,
                                          const std::vector<std::string>& currentDesktops) {
+  return scanDesktopEntries(folders, currentDesktops, ProgramSearch(searchPathFromProcess()),
+                            messageLanguages(MessageLocale::fromProcess()));
+}
+
+std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders,
+                                         const std::vector<std::string>& currentDesktops,
+                                         const ProgramSearch& programSearch,
+                                         const std::vector<std::string>& languages) {
   AppIndexBuilder builder;
-  ProgramLookup programs;
-  auto languages = messageLanguages();
+  ProgramLookup programs(programSearch);
   std::string buffer;
   for (const auto& folder : folders) {
     for (const auto& relative : desktopFilesBelow(folder)) {
@@ -226,7 +223,10 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
 AppSource desktopEntrySource(const DesktopEnvironment& environment) {
   auto folders = desktopApplicationFolders(environment);
   auto desktops = splitDesktopList(environment.currentDesktop);
-  return AppSource{folders, [folders, desktops] { return scanDesktopEntries(folders, desktops); }};
+  return AppSource{
+      folders, [folders, desktops, path = environment.path, locale = environment.messageLocale] {
+        return scanDesktopEntries(folders, desktops, ProgramSearch(path), messageLanguages(locale));
+      }};
 }
 
 }  // namespace orvik

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "index/AppEntry.h"
 #include "index/AppSource.h"
+#include "system/MessageLanguages.h"
+#include "system/ProgramSearch.h"
 
 namespace orvik {
 
@@ -14,6 +17,11 @@ struct DesktopEnvironment {
   std::string dataHome;        // XDG_DATA_HOME
   std::string dataDirs;        // XDG_DATA_DIRS
   std::string currentDesktop;  // XDG_CURRENT_DESKTOP, colon-separated
+
+  // Where Exec and TryExec programs are looked for (PATH, nothing when unset), and which
+  // translations of the names are shown.
+  std::optional<std::string> path = std::nullopt;
+  MessageLocale messageLocale{};
 
   static DesktopEnvironment fromProcess();
 };
@@ -25,7 +33,15 @@ std::vector<std::string> desktopApplicationFolders(const DesktopEnvironment& env
 // Every application desktop entry below `folders` that should be shown in `currentDesktops`:
 // the first file found for a desktop-file id decides for that id (so a user's hidden copy
 // hides the system one), names are told apart and the list is sorted by name. Unreadable or
-// malformed files are skipped. Only reads files: any thread.
+// malformed files are skipped. An entry is shown only when `programSearch` finds its TryExec and
+// Exec programs; its name is the translation for the first of `languages` it has. Only reads
+// files: any thread.
+std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders,
+                                         const std::vector<std::string>& currentDesktops,
+                                         const ProgramSearch& programSearch,
+                                         const std::vector<std::string>& languages);
+
+// The same with the process's PATH and message locale, read once for the scan.
 std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders,
                                          const std::vector<std::string>& currentDesktops);
 

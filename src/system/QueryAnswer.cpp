@@ -43,9 +43,7 @@ std::string answerQuery(const QueryRequest& request, const RuntimeEnvironment& e
                           .store = store,
                           .seeds = seeds,
                           .windows = windows,
-                          .appSource = desktopEntrySource(DesktopEnvironment{
-                              environment.home, environment.dataHome, environment.dataDirs,
-                              environment.currentDesktop})});
+                          .appSource = desktopEntrySource(environment.desktopEnvironment())});
   session.start();
   // A query from a terminal has no window of the user's to act on.
   model.setWindowCommandsSupported([] { return false; });

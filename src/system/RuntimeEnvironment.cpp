@@ -10,6 +10,12 @@ std::string environmentValue(const char* name) {
   return value ? value : "";
 }
 
+std::optional<std::string> optionalEnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 RuntimeEnvironment RuntimeEnvironment::fromProcess() {
@@ -23,6 +29,8 @@ RuntimeEnvironment RuntimeEnvironment::fromProcess() {
       numberLocaleFrom(environmentValue("LC_ALL"), environmentValue("LC_NUMERIC"),
                        environmentValue("LANG")),
       environmentValue("WAYLAND_DISPLAY"),
+      optionalEnvironmentValue("PATH"),
+      MessageLocale::fromProcess(),
   };
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "stores/UserFolders.h"
+#include "system/DesktopEntryScanner.h"
+#include "system/MessageLanguages.h"
 
 namespace orvik {
 
@@ -18,8 +21,16 @@ struct RuntimeEnvironment {
   std::string locale;          // the user's locale for numbers, e.g. "de_DE.UTF-8"
   std::string waylandDisplay;  // WAYLAND_DISPLAY (empty outside a Wayland session)
 
+  // Where programs are looked for, and the language of translated names.
+  std::optional<std::string> path;  // PATH (nothing when unset)
+  MessageLocale messageLocale;
+
   static RuntimeEnvironment fromProcess();
   UserFolders userFolders() const { return userFoldersFrom(home, dataHome, configHome); }
+  // What decides which desktop entries are read and shown.
+  DesktopEnvironment desktopEnvironment() const {
+    return {home, dataHome, dataDirs, currentDesktop, path, messageLocale};
+  }
 };
 
 // The locale numbers are formatted in: LC_ALL, else LC_NUMERIC, else LANG; "en_US" for the
