@@ -30,11 +30,6 @@ bool isSurrogate(char32_t c) {
   return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Qt versions have differed on these: the conversion of text holding one is not certain.
-bool isNoncharacter(char32_t c) {
-  return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
-}
-
 // Appends `bytes` as UTF-16. Returns false when they are not well-formed UTF-8 (overlong forms,
 // encoded surrogates and code points past U+10FFFF included) or hold a byte order mark, which a
 // streaming decoder may drop.
@@ -77,7 +72,7 @@ bool appendUtf8(std::string_view bytes, std::u16string& out) {
   return true;
 }
 
-// UTF-16 to UTF-8; nothing for a lone surrogate or a noncharacter.
+// UTF-16 to UTF-8; nothing for a lone surrogate, which Qt versions have written differently.
 std::optional<std::string> toUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -88,7 +83,7 @@ std::optional<std::string> toUtf8(std::u16string_view text) {
       code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
-    if (isSurrogate(code) || isNoncharacter(code)) return std::nullopt;
+    if (isSurrogate(code)) return std::nullopt;
     if (code < 0x80) {
       out += static_cast<char>(code);
     } else if (code < 0x800) {

@@ -43,7 +43,7 @@ IniKey decodeIniKey(std::string_view raw);
 // back joined with ','), blanks trimmed outside quotes, and the '@' forms of typed values. Plain
 // text, @@, @String(), @ByteArray() and @Invalid() (absent) are exact; other typed values, lists
 // holding one, and text whose conversion depends on how a Qt version treats broken UTF-8, byte
-// order marks, lone surrogates or noncharacters are unsure.
+// order marks or lone surrogates are unsure.
 IniValue decodeIniValue(std::string_view raw);
 
 }  // namespace orvik

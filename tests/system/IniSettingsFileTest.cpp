@@ -101,6 +101,7 @@ TEST(IniSettingsFile, ReadsHandWrittenFilesAsQtDoes) {
       {"doubtful key escape last", "name=2\n%+4=1\n", "name", IniValue::unsure()},
       {"non-ASCII key", "n\xC3\xA9=1\nname=2\n", "name", text("2")},
       {"equals in quoted key", "\"name=x\"=1\nname=2\n", "name", text("2")},
+      {"key with quotes", "\"x=y\"=1\n", "\"x=y\"", text("1")},
       {"value trimmed", "name=  a b \t\n", "name", text("a b")},
       {"quoted blanks kept", "name=\" a b \"\n", "name", text(" a b ")},
       {"blanks after a quote kept", "name=\"a\" b  \n", "name", text("ab  ")},
@@ -167,6 +168,7 @@ TEST(IniSettingsFile, ReadsBackWhatTheQtProgramWrote) {
       "[General]",
       "; comment",
       "%41",
+      "nonchar\xEF\xBF\xBF\xEF\xB7\x90",
       "tab\tinside",
   };
   TempDir folder;
@@ -192,25 +194,27 @@ TEST(IniSettingsFile, ReadsBackWhatTheQtProgramWrote) {
 // Small random files made of the characters that mean something to the format: every answer we
 // are sure of is Qt's.
 TEST(IniSettingsFile, AgreesWithQtOnRandomFiles) {
-  const std::vector<std::string> pieces = {
+  // What values are made of, and the rarer characters that split lines, sections and keys.
+  const std::vector<std::string> valuePieces = {
       "a",          "b",
-      "A",          "=",
-      "=",          "\"",
+      " ",          " ",
+      "\t",         "\"",
+      "\"",         ",",
       ",",          "\\",
-      ";",          "@",
-      "@@",         "[",
-      "]",          "\n",
-      "\n",         "\r",
-      " ",          "\t",
-      "x",          "1",
-      "\xC3\xA9",   "%",
-      "41",         "U0061",
-      "\\x",        "\\n",
-      "0",          ")",
+      "\\x",        "\\x4",
+      "\\x9",       "\\n",
+      "\\0",        "\\\"",
+      "\\ ",        "1",
+      "f",          "@",
+      "@@",         "(",
+      ")",          "=",
+      "\xC3\xA9",   "\xF0\x9F\x98\x80",
       "@String(",   "@ByteArray(",
-      "@Invalid()", "General",
-      "\\\n",       "\xEF\xBB\xBF",
-      "\xC3",       "(",
+      "@Invalid()",
+  };
+  const std::vector<std::string> noise = {
+      "\n",     "\r",           ";",    "[", "]", "General", "%General", "%", "41", "U0061", "\\\n",
+      "\\\r\n", "\xEF\xBB\xBF", "\xC3", "=",
   };
   const std::vector<std::string> keys = {"a", "b", "A", "ab"};
   std::mt19937 random(20261216);
@@ -220,15 +224,14 @@ TEST(IniSettingsFile, AgreesWithQtOnRandomFiles) {
   QtReader qt;
   int sure = 0;
   int answers = 0;
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     std::string contents;
-    const int lines = std::uniform_int_distribution<int>(1, 5)(random);
+    const int lines = std::uniform_int_distribution<int>(1, 4)(random);
     for (int line = 0; line < lines; ++line) {
-      // Mostly key=value lines, so that values get read; sometimes free noise.
-      if (random() % 4 != 0) contents += pick(keys) + "=";
-      const int length = std::uniform_int_distribution<int>(0, 6)(random);
+      if (random() % 8 != 0) contents += keys[random() % 2] + "=";
+      const int length = std::uniform_int_distribution<int>(0, 7)(random);
       for (int k = 0; k < length; ++k)
-        contents += pick(pieces);
+        contents += random() % 6 == 0 ? pick(noise) : pick(valuePieces);
       contents += random() % 5 == 0 ? "\r\n" : "\n";
     }
     const IniSettingsFile ours = IniSettingsFile::parse(contents);
