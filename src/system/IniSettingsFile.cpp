@@ -150,7 +150,8 @@ IniSettingsFile IniSettingsFile::parse(std::string_view contents) {
 }
 
 IniSettingsFile IniSettingsFile::read(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a named pipe in the file's place must not hold the command up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   struct stat status {};
   // Qt reads only a regular file with something in it; anything else has no settings.

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <QString>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "linux/SettingsDefaults.h"
 #include "support/TempDir.h"
+#include "system/FileDefaults.h"
 
 namespace orvik {
 namespace {
@@ -263,6 +266,27 @@ TEST(IniSettingsFile, ReadsAFileThatIsMissingOrUnreadableAsEmpty) {
               std::nullopt);
   }
   EXPECT_EQ(IniSettingsFile::read(folder.write("ok.conf", "a=1\n").string()).value("a"), text("1"));
+  const auto pipe = folder / "pipe.conf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(IniSettingsFile::read(pipe.string()).value("a"), IniValue::absent());
+}
+
+// The command looks for the file where the Qt program keeps it.
+TEST(IniSettingsFile, IsFoundWhereTheQtProgramKeepsIt) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> restore =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  for (const char* configHome : {"/tmp/orvik-config-elsewhere", ""}) {
+    setenv("XDG_CONFIG_HOME", configHome, 1);
+    EXPECT_EQ(FileDefaults::userSettingsFile(RuntimeEnvironment::fromProcess()),
+              SettingsDefaults::defaultFile().toStdString())
+        << "XDG_CONFIG_HOME=" << configHome;
+  }
+  if (restore) {
+    setenv("XDG_CONFIG_HOME", restore->c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 }  // namespace
