@@ -154,10 +154,12 @@ IniSettingsFile IniSettingsFile::read(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   struct stat status {};
-  // Qt reads only a regular file with something in it; anything else has no settings.
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
     ::close(fd);
-    return {};
+    // Qt cannot open a folder and reads nothing from a file whose size is 0; what it would make
+    // of a pipe or a device is not worth guessing.
+    const bool empty = S_ISDIR(status.st_mode) || S_ISREG(status.st_mode);
+    return empty ? IniSettingsFile() : unknown();
   }
   std::string contents;
   char buffer[16384];

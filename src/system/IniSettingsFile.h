@@ -16,8 +16,9 @@ class IniSettingsFile {
  public:
   // The settings in `contents`, the file's bytes.
   static IniSettingsFile parse(std::string_view contents);
-  // The file at `path`. A missing or unreadable file has no settings, as for Qt; a file that
-  // opens but cannot be read through answers `unsure` for every key.
+  // The file at `path`. A missing, unreadable or empty file has no settings, as for Qt; a file
+  // that is not a plain file, or that opens but cannot be read through, answers `unsure` for
+  // every key.
   static IniSettingsFile read(const std::string& path);
   // A file that answers `unsure` for every key.
   static IniSettingsFile unknown();

@@ -251,7 +251,7 @@ TEST(IniSettingsFile, AgreesWithQtOnRandomFiles) {
   EXPECT_GT(sure, answers / 2) << sure << " of " << answers << " sure";
 }
 
-TEST(IniSettingsFile, ReadsAFileThatIsMissingOrUnreadableAsEmpty) {
+TEST(IniSettingsFile, ReadsAFileThatIsMissingOrUnreadableAsEmptyAndDoesNotWaitForAPipe) {
   TempDir folder;
   EXPECT_EQ(IniSettingsFile::read((folder / "missing.conf").string()).value("a"),
             IniValue::absent());
@@ -268,7 +268,7 @@ TEST(IniSettingsFile, ReadsAFileThatIsMissingOrUnreadableAsEmpty) {
   EXPECT_EQ(IniSettingsFile::read(folder.write("ok.conf", "a=1\n").string()).value("a"), text("1"));
   const auto pipe = folder / "pipe.conf";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(IniSettingsFile::read(pipe.string()).value("a"), IniValue::absent());
+  EXPECT_EQ(IniSettingsFile::read(pipe.string()).value("a"), IniValue::unsure());
 }
 
 // The command looks for the file where the Qt program keeps it.
