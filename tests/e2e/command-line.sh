@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The orvik command as scripts use it, on a private X server with openbox:
-# - `orvik query` answered by a running launcher prints exactly what the cold look-up prints,
-#   over a table of homes; a launcher in another environment, or one that does not answer,
+# - `orvik query` answered by a running launcher, by the command itself and by the desktop program
+#   prints the same bytes, over a table of homes; a launcher in another environment, or one that does not answer,
 #   leaves the look-up to the command;
 # - `orvik filter` survives arbitrary bytes on stdin;
 # - `orvik dmenu`: type, Return, and the line is printed; Escape exits with 1.
@@ -75,6 +75,7 @@ JSON
 }
 
 make_home_unicode() {
+  printf 'defaultCurrency=GBP\nfrecencyWeight=0.25\n' >>"$XDG_CONFIG_HOME/Orvik/Orvik.conf"
   for name in "Écran" "ecran" "Ça va" "日本語エディタ" "Ícal" "Straße"; do
     entry "$XDG_DATA_DIRS/applications" "$(printf '%s' "$name" | od -An -tx1 | tr -d ' \n').desktop" "$name"
   done
@@ -96,6 +97,25 @@ for home in empty learned unicode; do
     "$desktop" query -- "$text" >"$work/$home.cold.plain.$n" || fail "cold query '$text' failed"
   done
   "$desktop" query --json -- "${texts[0]}" >"$work/$home.cold.json"
+  # With no launcher, the command looks it up itself, and hands over to the desktop program only
+  # where the rows depend on the desktop (the light/dark row in "learned").
+  n=0
+  for text in "${texts[@]}"; do
+    n=$((n + 1))
+    "$orvik" query --verbose -- "$text" >"$work/here.plain" 2>"$work/here.err" ||
+      fail "query '$text' without a launcher failed"
+    cmp -s "$work/here.plain" "$work/$home.cold.plain.$n" ||
+      fail "home '$home', '$text': the command and the desktop program differ:
+$(diff "$work/$home.cold.plain.$n" "$work/here.plain")"
+    if [ "$home" = learned ]; then
+      grep -q "color scheme; asking the desktop program" "$work/here.err" ||
+        fail "home '$home': the command answered without the desktop's color scheme"
+    elif grep -q "asking the desktop program" "$work/here.err"; then
+      fail "home '$home', '$text': handed over needlessly: $(cat "$work/here.err")"
+    fi
+  done
+  "$orvik" query --json -- "${texts[0]}" >"$work/here.json"
+  cmp -s "$work/here.json" "$work/$home.cold.json" || fail "home '$home': the command's JSON differs"
   "$orvik" >"$work/$home.log" 2>&1 &
   pids+=($!)
   launcher=$!
@@ -124,6 +144,15 @@ $(diff "$work/$home.cold.plain.$n" "$work/warm.plain")"
   kill "$launcher"
   wait_for 10 gone "$launcher" || fail "the launcher did not quit"
 done
+
+# A setting only Qt's own reader can decode (a serialized variant) is left to the desktop program.
+use_home unicode
+printf 'windowActionsEnabled=@Variant(\\0\\0\\0\\x1\\x1)\n' >>"$XDG_CONFIG_HOME/Orvik/Orvik.conf"
+"$desktop" query cal >"$work/variant.cold"
+"$orvik" query --verbose cal >"$work/variant.here" 2>"$work/variant.err" || fail "query with a variant setting failed"
+grep -q "the settings need the desktop program's reading; asking the desktop program" "$work/variant.err" ||
+  fail "a setting the command cannot read was guessed: $(cat "$work/variant.err")"
+cmp -s "$work/variant.here" "$work/variant.cold" || fail "the hand-over printed other rows"
 
 # A launcher that takes the request but never answers costs at most the deadline.
 use_home learned
