@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 
-#include "system/DesktopEntryScanner.h"
 #include "support/TempDir.h"
+#include "system/DesktopEntryScanner.h"
 
 namespace orvik {
 namespace {
