@@ -20,6 +20,15 @@ QueryService::QueryService(LinuxRuntime& runtime)
           specialFolderTableFor(runtime.folders())) {
   // As on the cold path: a query from a terminal has no window of the user's to act on.
   model_.setWindowCommandsSupported([] { return false; });
+  observer_ = runtime.model().addObserver([this](ModelField field) {
+    if (field == ModelField::apps || field == ModelField::ranker || field == ModelField::picks ||
+        field == ModelField::rates)
+      stale_ = true;
+  });
+}
+
+QueryService::~QueryService() {
+  runtime_.model().removeObserver(observer_);
 }
 
 std::string QueryService::answer(const RequestLine& request) {
@@ -32,11 +41,14 @@ std::string QueryService::answer(const RequestLine& request) {
 
   // The same data a cold look-up loads: the launcher's index and stores as they are now, and
   // the quicklinks as stored (the palette itself reloads them only when it is shown).
-  const AppModel& live = runtime_.model();
-  model_.setApps(live.apps());
-  model_.setRanker(live.ranker());
-  model_.setPicks(live.picks());
-  model_.setRates(live.rates());
+  if (stale_) {
+    const AppModel& live = runtime_.model();
+    model_.setApps(live.apps());
+    model_.setRanker(live.ranker());
+    model_.setPicks(live.picks());
+    model_.setRates(live.rates());
+    stale_ = false;
+  }
   model_.setQuicklinks(loadQuicklinks(runtime_.store()).value_or(std::vector<Quicklink>()));
   if (model_.query() == text) {
     model_.refreshResults(false);

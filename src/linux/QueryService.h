@@ -16,6 +16,7 @@ class LinuxRuntime;
 class QueryService {
  public:
   explicit QueryService(LinuxRuntime& runtime);
+  ~QueryService();
   QueryService(const QueryService&) = delete;
   QueryService& operator=(const QueryService&) = delete;
 
@@ -28,6 +29,10 @@ class QueryService {
   LinuxRuntime& runtime_;
   const std::string environment_;
   AppModel model_;
+  // Whether the palette's index or history changed since they were last taken: copying
+  // thousands of applications for every request would cost more than the rest of the answer.
+  bool stale_ = true;
+  std::size_t observer_;
 };
 
 }  // namespace orvik

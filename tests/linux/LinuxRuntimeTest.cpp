@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "command/QueryRequest.h"
 #include "linux/LinuxRuntime.h"
+#include "linux/QueryService.h"
 #include "stores/JsonStore.h"
 #include "support/PrivateDesktop.h"
 
@@ -68,6 +70,27 @@ TEST_F(LinuxRuntimeTest, PerformingAQuicklinkOpensItsAddressWithTheRegisteredHan
   auto args = Desktop::recorded(desktop->opened);
   ASSERT_TRUE(args.has_value()) << "nothing opened the address";
   EXPECT_EQ(*args, (std::vector<std::string>{"orviktest:find?q=a%26b"}));
+}
+
+TEST_F(LinuxRuntimeTest, TheLaunchersAnswerFollowsThePalettesIndexAndPins) {
+  QueryService service(*runtime);
+  const RequestLine request{std::string(kQueryVerb), queryRequestArguments(false, "handler")};
+  const std::string before = service.answer(request);
+
+  // Pinning the second of the two handlers up in the palette moves it first in the next answer.
+  runtime->model().setQuery("handler");
+  const std::vector<PaletteItem> rows = runtime->model().results();
+  ASSERT_EQ(rows.size(), 2u);
+  runtime->model().selectLast();
+  runtime->session().nudgeSelection(1);
+  const std::string after = service.answer(request);
+  EXPECT_NE(after, before);
+  EXPECT_LT(after.find(rows[1].id()), after.find(rows[0].id()));
+  EXPECT_EQ(after, QueryService(*runtime).answer(request));
+
+  // A re-index that drops the applications drops their rows.
+  runtime->model().setApps({});
+  EXPECT_EQ(service.answer(request).find("app:"), std::string::npos);
 }
 
 TEST(RuntimeEnvironmentTest, NumbersFollowTheFirstLocaleSet) {
