@@ -88,13 +88,18 @@ def main():
 
         if os.environ.get("DISPLAY"):
             env = make_home(root, 3001, rng)
-            launcher = subprocess.Popen([orvik], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+            log_path = os.path.join(root, "launcher.log")
+            log = open(log_path, "w")
+            launcher = subprocess.Popen([orvik, "--verbose"], env=env, stdout=log, stderr=log)
             try:
-                path = os.path.join(env["XDG_RUNTIME_DIR"], f"orvik-{os.getuid()}")
-                deadline = time.time() + 30
-                while not os.path.exists(path) and time.time() < deadline:
-                    time.sleep(0.05)
+                # Timed once the launcher is settled: until its icons are warmed, every request
+                # waits behind that work.
+                deadline = time.time() + 120
+                while time.time() < deadline:
+                    with open(log_path) as f:
+                        if "Warmed" in f.read():
+                            break
+                    time.sleep(0.1)
                 check = subprocess.run([orvik, "query", "--verbose", "cal"], env=env,
                                        capture_output=True, text=True)
                 if "the running Orvik answered" in check.stderr:
@@ -103,6 +108,7 @@ def main():
             finally:
                 launcher.terminate()
                 launcher.wait()
+                log.close()
 
         lines = os.path.join(root, "lines.txt")
         with open(lines, "w") as f:
