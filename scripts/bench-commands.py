@@ -5,7 +5,7 @@ Usage: bench-commands.py BUILD_DIR BENCH_JSON [RUNS]
 
 Measures, each as the median of RUNS runs (default 15):
   - `orvik query cal` cold (no launcher) over homes with 0, 300 and 3,000 applications, and over
-    300 where the desktop program must answer (the light/dark row is switched on);
+    300 where the desktop program must answer (`orvik query mode` with the light/dark row on);
   - `orvik query cal` answered by a running launcher over 3,000 applications (needs DISPLAY:
     run under tests/support/with-desktop.sh);
   - `orvik filter cal` and, when installed, `fzf --filter cal` over the same 100,000 lines,
@@ -78,12 +78,12 @@ def main():
         for count in (0, 300, 3000):
             env = make_home(root, count, rng)
             results[f"query_cold_{count}_apps_ms"] = median_ms([orvik, "query", "cal"], env, runs)
-        # The light/dark row's title needs the desktop's color scheme: the command hands such a
-        # query over to the desktop program.
+        # The light/dark row's title needs the desktop's color scheme: the command hands a text
+        # that could match it over to the desktop program.
         env = make_home(root, 300, rng, "handed-over")
         with open(os.path.join(env["XDG_CONFIG_HOME"], "Orvik", "Orvik.conf"), "a") as f:
             f.write("appearanceSwitchingEnabled=true\n")
-        results["query_cold_300_apps_handed_over_ms"] = median_ms([orvik, "query", "cal"], env,
+        results["query_cold_300_apps_handed_over_ms"] = median_ms([orvik, "query", "mode"], env,
                                                                   runs)
 
         if os.environ.get("DISPLAY"):

@@ -172,7 +172,11 @@ std::vector<PaletteItem> ResultRanker::rankedItems(std::string_view text,
       collectOther({action}, commandMatch(action), nullptr, picksFor, query.keys(), now, weight);
     }
   }
-  if (services_.defaults.boolValue(kAppearanceSwitchingKey)) {
+  // Which of the two rows is offered follows the desktop's scheme. Reading it may take the
+  // desktop's own libraries, so it is read only when the text could match either row.
+  if (services_.defaults.boolValue(kAppearanceSwitchingKey) &&
+      (fuzzyScore(appearanceMatch(Appearance::Target::dark).keys(), query.keys()) ||
+       fuzzyScore(appearanceMatch(Appearance::Target::light).keys(), query.keys()))) {
     const auto target =
         services_.appearance.isDark() ? Appearance::Target::light : Appearance::Target::dark;
     collectOther({target}, appearanceMatch(target), nullptr, picksFor, query.keys(), now, weight);

@@ -98,7 +98,7 @@ for home in empty learned unicode; do
   done
   "$desktop" query --json -- "${texts[0]}" >"$work/$home.cold.json"
   # With no launcher, the command looks it up itself, and hands over to the desktop program only
-  # where the rows depend on the desktop (the light/dark row in "learned").
+  # where the rows depend on the desktop: in "learned", a text that could match the light/dark row.
   n=0
   for text in "${texts[@]}"; do
     n=$((n + 1))
@@ -107,7 +107,7 @@ for home in empty learned unicode; do
     cmp -s "$work/here.plain" "$work/$home.cold.plain.$n" ||
       fail "home '$home', '$text': the command and the desktop program differ:
 $(diff "$work/$home.cold.plain.$n" "$work/here.plain")"
-    if [ "$home" = learned ]; then
+    if [ "$home" = learned ] && [ "$text" = e ]; then
       grep -q "color scheme; asking the desktop program" "$work/here.err" ||
         fail "home '$home': the command answered without the desktop's color scheme"
     elif grep -q "asking the desktop program" "$work/here.err"; then

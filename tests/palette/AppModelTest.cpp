@@ -299,6 +299,13 @@ TEST_F(AppModelTest, CommandsAndAppearanceAreOfferedOnlyWhenEnabled) {
   appearance.setDark(false);
   model->setQuery("switch to");
   EXPECT_EQ(titles(), std::vector<std::string>{"Switch to Dark Mode"});
+
+  // A text neither row could match leaves the desktop unasked.
+  const int reads = appearance.reads();
+  model->setQuery("center window");
+  EXPECT_EQ(appearance.reads(), reads);
+  model->setQuery("dark");
+  EXPECT_GT(appearance.reads(), reads);
 }
 
 TEST_F(AppModelTest, PicksLiftOrSinkRowsForTheirExactText) {
