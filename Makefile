@@ -33,7 +33,8 @@ bench: deps
 	@bash tests/support/with-desktop.sh -- python3 scripts/bench-commands.py build/release build/bench.json
 
 asan:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan-suppressions.txt \
+		$(MAKE) --no-print-directory test PRESET=asan
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

@@ -42,16 +42,20 @@ class RowAccessible : public QAccessibleInterface {
 class ListAccessible : public QAccessibleWidget {
  public:
   explicit ListAccessible(ResultList* list)
-      : QAccessibleWidget(list, QAccessible::List, QStringLiteral("Results")) {
-    observer_ = list->model().addObserver([this](ModelField field) { changed(field); });
+      : QAccessibleWidget(list, QAccessible::List, QStringLiteral("Results")),
+        resultList_(list),
+        model_(list->model()) {
+    observer_ = model_.addObserver([this](ModelField field) { changed(field); });
   }
+  // May run while the list is being destroyed, when it is a ResultList no more: only the model,
+  // which outlives it, is touched here.
   ~ListAccessible() override {
-    list()->model().removeObserver(observer_);
+    model_.removeObserver(observer_);
     dropRows();
   }
 
-  ResultList* list() const { return static_cast<ResultList*>(widget()); }
-  const AppModel& model() const { return list()->model(); }
+  ResultList* list() const { return resultList_; }
+  const AppModel& model() const { return model_; }
 
   int childCount() const override { return static_cast<int>(model().results().size()); }
   QAccessibleInterface* child(int index) const override {
@@ -117,6 +121,8 @@ class ListAccessible : public QAccessibleWidget {
     QAccessible::updateAccessibility(&selection);
   }
 
+  ResultList* const resultList_;
+  AppModel& model_;
   std::size_t observer_;
   mutable std::vector<QAccessible::Id> rows_;
 };

@@ -213,9 +213,14 @@ TEST(StoreEncoding, DirectTextMatchesTheJsonEncoderByteForByte) {
     links.push_back({text, texts[(i + 1) % texts.size()], "https://example.org/" + text});
   }
 
-  // Dates from the first year to past the last four-digit one.
-  for (long long seconds : {-62135596800LL, -1LL, 0LL, 951782400LL, 253402300799LL, 253402300800LL})
-    ranker.usage["date " + std::to_string(seconds)] = {1, at(seconds)};
+  // Dates across the whole range a time point holds (years 1677 to 2262), around the epoch and on
+  // a leap day.
+  const WallTime first = std::chrono::ceil<seconds>(WallTime::min());
+  const WallTime last = std::chrono::floor<seconds>(WallTime::max());
+  for (WallTime date : {first, at(-1), at(0), at(951782400), last}) {
+    const auto epochSeconds = std::chrono::floor<seconds>(date).time_since_epoch().count();
+    ranker.usage["date " + std::to_string(epochSeconds)] = {1, date};
+  }
 
   for (bool empty : {true, false}) {
     SCOPED_TRACE(empty ? "empty values" : "full values");

@@ -98,9 +98,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   xcb_ewmh_connection_t ewmh;
-  if (!xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(c, &ewmh), nullptr)) return 1;
-  if (command == "maximize") {
-    return maximize(ewmh, screenNumber, std::strtoul(argv[2], nullptr, 0));
+  if (!xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(c, &ewmh), nullptr)) {
+    xcb_disconnect(c);
+    return 1;
   }
-  return dock(ewmh, screenNumber, argv + 2);
+  const int status = command == "maximize"
+                         ? maximize(ewmh, screenNumber, std::strtoul(argv[2], nullptr, 0))
+                         : dock(ewmh, screenNumber, argv + 2);
+  xcb_ewmh_connection_wipe(&ewmh);
+  xcb_disconnect(c);
+  return status;
 }
