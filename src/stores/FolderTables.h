@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "stores/SpecialFolder.h"
 #include "stores/UserFolders.h"
+#include "stores/WellKnownFolders.h"
 #include "text/FuzzyText.h"
 
 namespace orvik {
