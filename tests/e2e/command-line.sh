@@ -1,39 +1,15 @@
 #!/usr/bin/env bash
 # The orvik command as scripts use it, on a private X server with openbox:
 # - `orvik query` answered by a running launcher, by the command itself and by the desktop program
-#   prints the same bytes, over a table of homes; a launcher in another environment, or one that does not answer,
-#   leaves the look-up to the command;
+#   prints the same bytes, over a table of homes; a launcher in another environment, or one that
+#   does not answer, leaves the look-up to the command;
 # - `orvik filter` survives arbitrary bytes on stdin;
 # - `orvik dmenu`: type, Return, and the line is printed; Escape exits with 1.
 # Usage: command-line.sh ORVIK ORVIK_DESKTOP
 set -euo pipefail
 orvik="$1"
 desktop="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
-
-# Polls `$@` every 50 ms until it succeeds or `limit` seconds pass.
-wait_for() {
-  local limit="$1"; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-gone() { ! kill -0 "$1" 2>/dev/null; }
+source "$(dirname "$0")/common.sh"
 
 entry() {  # entry FOLDER FILE NAME [EXTRA]
   mkdir -p "$1"

@@ -5,39 +5,10 @@
 # Usage: launcher.sh ORVIK_BINARY
 set -euo pipefail
 orvik="$1"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/common.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/orvik*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
-
-# Polls `$@` every 50 ms until it succeeds or `limit` seconds pass.
-wait_for() {
-  local limit="$1"; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-export HOME="$work/home"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_DIRS="$work/share"
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Orvik" "$work/share/applications" "$work/bin"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-# The rates feed points at a closed loopback port: nothing leaves the machine.
-printf '[General]\nratesFeedBase=http://127.0.0.1:9\n' >"$XDG_CONFIG_HOME/Orvik/Orvik.conf"
+private_home
+mkdir -p "$work/bin"
 
 marker="$work/launched"
 printf '#!/bin/sh\ntouch "%s"\n' "$marker" >"$work/bin/fixture-notes"
@@ -63,7 +34,6 @@ palette_visible() { xdotool search --onlyvisible --name '^Orvik$'; }
 palette_hidden() { ! palette_visible; }
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 alive() { kill -0 "$1" 2>/dev/null; }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 start_orvik() {
   "$orvik" >"$work/orvik$1.log" 2>&1 &

@@ -7,39 +7,9 @@
 set -euo pipefail
 orvik="$1"
 tool="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/common.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/orvik.log" ] && { echo "--- orvik log" >&2; cat "$work/orvik.log" >&2; }
-  exit 1
-}
-
-# Polls `$@` every 50 ms until it succeeds or `limit` seconds pass.
-wait_for() {
-  local limit="$1"; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-export HOME="$work/home"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_DIRS="$work/share"
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Orvik" "$work/share/applications"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-printf '[General]\nratesFeedBase=http://127.0.0.1:9\nwindowActionsEnabled=true\n' \
-  >"$XDG_CONFIG_HOME/Orvik/Orvik.conf"
+private_home windowActionsEnabled=true
 
 # The usable areas: the first monitor less the dock's 30 rows, the second one whole.
 left_area="0 0 1440 870"
