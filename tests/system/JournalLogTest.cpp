@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -30,12 +31,15 @@ class JournalStandIn {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
     bound_ = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // An entry that never comes fails the test instead of holding it until ctest gives up.
+    timeval deadline{.tv_sec = 30, .tv_usec = 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
   }
   ~JournalStandIn() { ::close(socket_); }
   bool bound() const { return bound_; }
   const std::string& path() const { return path_; }
 
-  // The fields of the next entry; blocks until one arrives.
+  // The fields of the next entry, waiting up to thirty seconds; none when nothing came.
   std::map<std::string, std::string> receive() const {
     std::string buffer(256 * 1024, '\0');
     ssize_t got = ::recv(socket_, buffer.data(), buffer.size(), 0);
