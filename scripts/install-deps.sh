@@ -29,6 +29,13 @@ packages=(
   gnome-settings-daemon-common gsettings-desktop-schemas sway wtype wl-clipboard qt6-wayland
   # windows driven as a screen reader would: the accessibility bus and its Python client
   at-spi2-core python3-pyatspi
+  # the real desktops the shortcut and clipboard tables run on, headless: GNOME Shell 43 (gjs runs
+  # its notification service) and KWin 5.27 with the portal (its KDE backend aborts without
+  # qtwayland5); kwin-x11 with breeze for KDE's X11 session
+  gnome-shell mutter gnome-settings-daemon xwayland gjs
+  kwin-wayland kwin-x11 kwin-style-breeze xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
+  # keys into KWin: a small client of its fake-input protocol, generated with wayland-scanner
+  libwayland-dev plasma-wayland-protocols
 )
 
 missing=()

@@ -13,7 +13,9 @@
 # --monitors splits the screen into RandR monitors (the first is the primary one); the screen
 # then spans them all and --size is ignored. Parts of it may belong to no monitor.
 # The command also sees ORVIK_TEST_WM_CONFIG (the mode) and ORVIK_TEST_DESKTOP_DIR (a scratch
-# folder removed afterwards).
+# folder removed afterwards). It runs on a private session bus that offers no services: without
+# one, D-Bus clients would autolaunch the machine's own bus through the X server, and with it
+# start the desktop portal, which mounts its document store into the test's runtime folder.
 set -euo pipefail
 
 wm_config=${ORVIK_TEST_WM_CONFIG:-no-alt-space}
@@ -50,6 +52,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvik-desktop.XXXXXX")
 xvfb_pid=""
 openbox_pid=""
+bus_pid=""
 stop() {
   [ -n "$1" ] || return 0
   kill "$1" 2>/dev/null || true
@@ -58,6 +61,7 @@ stop() {
 cleanup() {
   stop "$openbox_pid"
   stop "$xvfb_pid"
+  stop "$bus_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -141,6 +145,16 @@ if [ "$wm_config" != none ]; then
   [ -e "$work/openbox-ready" ] || { echo "with-desktop.sh: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 fi
 xdpyinfo >/dev/null 2>&1
+
+cat >"$work/bus.conf" <<CONF
+<busconfig><type>session</type><listen>unix:dir=$work</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+CONF
+exec 4< <(exec dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 --print-pid=1)
+read -r -u 4 DBUS_SESSION_BUS_ADDRESS || { echo "with-desktop.sh: no session bus" >&2; exit 1; }
+read -r -u 4 bus_pid
+export DBUS_SESSION_BUS_ADDRESS
 
 export ORVIK_TEST_WM_CONFIG="$wm_config"
 export ORVIK_TEST_DESKTOP_DIR="$work/scratch"
