@@ -12,6 +12,21 @@ namespace {
 constexpr std::string_view kTakeOver = "Use it for Orvik";
 constexpr std::string_view kCopy = "Copy";
 constexpr std::string_view kKRunner = "KRunner";
+constexpr std::string_view kOpenSettings = "Open Shortcut Settings";
+// The shortcut as Hyprland's portal names it: the application id, then the shortcut's id.
+constexpr std::string_view kPortalShortcutName = "org.orvik.Orvik:togglePalette";
+
+// Where the user assigns a shortcut that the desktop left to them.
+std::string_view assignPlace(DesktopKind desktop) {
+  switch (desktop) {
+    case DesktopKind::kde:
+      return "Assign it in System Settings › Shortcuts › Orvik.";
+    case DesktopKind::gnome:
+      return "Assign it in Settings › Keyboard › Keyboard Shortcuts.";
+    default:
+      return "Assign it in your desktop's keyboard settings.";
+  }
+}
 
 std::string configWarning(DesktopKind desktop) {
   switch (desktop) {
@@ -59,9 +74,20 @@ ShortcutAdvice adviseShortcut(const ShortcutStatus& status, DesktopKind desktop,
                               std::string_view toggleCommand) {
   ShortcutAdvice advice;
   const std::string& keys = status.keys;
+  // Where the desktop's own settings can change what Orvik cannot.
+  auto offerSettings = [&advice, desktop] {
+    if (desktop == DesktopKind::kde || desktop == DesktopKind::gnome)
+      advice.openSettingsAction = kOpenSettings;
+  };
   switch (status.state) {
-    case ShortcutState::active:
     case ShortcutState::unbound:
+      break;
+    case ShortcutState::active:
+      if (!status.trigger.empty()) {
+        advice.warning = "Your desktop kept Orvik on " + status.trigger + ". " +
+                         std::string(assignPlace(desktop));
+        offerSettings();
+      }
       break;
     case ShortcutState::pending:
       advice.warning = "Waiting for your desktop to confirm " + keys + ".";
@@ -76,7 +102,8 @@ ShortcutAdvice adviseShortcut(const ShortcutStatus& status, DesktopKind desktop,
       } else if (status.holder == kKRunner) {
         advice.warning = keys +
                          " is taken by KRunner. Choose another shortcut, or free it in "
-                         "System Settings under Shortcuts.";
+                         "System Settings \u203a Shortcuts \u203a KRunner.";
+        offerSettings();
       } else {
         advice.warning = keys + " is taken by " + status.holder + ". Choose another shortcut.";
       }
@@ -89,6 +116,20 @@ ShortcutAdvice adviseShortcut(const ShortcutStatus& status, DesktopKind desktop,
       advice.warning =
           "Click the field and press the keys you want: Orvik adds them to GNOME's keyboard "
           "shortcuts.";
+      break;
+    case ShortcutState::unassigned:
+      if (desktop == DesktopKind::hyprland) {
+        advice.warning =
+            "Hyprland leaves the keys to you. Add this line to ~/.config/hypr/hyprland.conf:";
+        if (auto parsed = ShortcutKeys::fromText(keys))
+          advice.configLine =
+              "bind = " + parsed->hyprlandKeys() + ", global, " + std::string(kPortalShortcutName);
+        advice.copyAction = kCopy;
+      } else {
+        advice.warning =
+            "Your desktop did not bind " + keys + ". " + std::string(assignPlace(desktop));
+        offerSettings();
+      }
       break;
   }
   if (status.route == ShortcutRoute::compositorConfig && status.state != ShortcutState::unbound) {

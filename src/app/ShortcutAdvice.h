@@ -23,6 +23,7 @@ enum class ShortcutState {
   taken,        // another program holds the keys
   refused,      // the desktop said no for another reason
   needsChoice,  // GNOME: nothing is written until the user chooses a shortcut
+  unassigned,   // the desktop holds no keys for it: the user assigns them in its settings
   unbound,      // the user cleared the shortcut
 };
 
@@ -35,6 +36,9 @@ struct ShortcutStatus {
   // The holder is a GNOME binding Orvik can move aside when the user asks.
   bool holderCanMove = false;
   std::string detail;  // the desktop's reason for a refusal
+  // The keys as the desktop describes them when it chose them itself ("Alt+Space"); empty when
+  // they are `keys`.
+  std::string trigger;
 
   bool operator==(const ShortcutStatus&) const = default;
 };
@@ -47,6 +51,8 @@ struct ShortcutAdvice {
   std::string takeOverAction;  // "Use it for Orvik"
   std::string configLine;      // "bindsym Mod1+space exec orvik toggle"
   std::string copyAction;      // "Copy", with a line to copy
+  // "Open Shortcut Settings", where the desktop's own settings are the place to act.
+  std::string openSettingsAction;
 
   bool operator==(const ShortcutAdvice&) const = default;
 };

@@ -136,6 +136,10 @@ std::optional<ShortcutKeys> ShortcutKeys::fromGtkAccelerator(std::string_view ac
   return keys;
 }
 
+bool ShortcutKeys::isGlobalShortcut() const {
+  return ctrl || alt || super || isFunctionKey(key);
+}
+
 std::string ShortcutKeys::text() const {
   std::string out;
   if (ctrl) out += "Ctrl+";

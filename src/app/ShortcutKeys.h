@@ -25,6 +25,10 @@ struct ShortcutKeys {
   // "<Alt>space", "<Primary><Shift>k", "<Super>Return". Nothing for an empty or disabled one.
   static std::optional<ShortcutKeys> fromGtkAccelerator(std::string_view accelerator);
 
+  // Whether the keys can serve the whole desktop: they hold Ctrl, Alt or Super, or are a function
+  // key. A bare key, or Shift with a key, would take that key from typing in every application.
+  bool isGlobalShortcut() const;
+
   std::string text() const;
   // The key's X keysym name: "space", "k", "F5", "comma".
   std::string keysymName() const;

@@ -3,11 +3,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+#include <span>
 
 #include "app/ShortcutKeys.h"
 #include "linux/GnomeShortcuts.h"
-#include "linux/PortalHotkey.h"
 #include "linux/X11Hotkey.h"
 
 namespace orvik {
@@ -118,13 +119,46 @@ PortalHotkey* DesktopHotkey::findPortal() {
     portal_.reset();
     return nullptr;
   }
-  portal_->setOnAnswer([this](bool bound, const std::string& reason) {
-    if (bound)
-      setStatus(ShortcutRoute::portal, ShortcutState::active, keys_);
-    else
-      setStatus(ShortcutRoute::portal, ShortcutState::refused, keys_, {}, false, reason);
-  });
+  portal_->setOnAnswer([this](const PortalHotkey::Answer& answer) { onPortalAnswer(answer); });
   return portal_.get();
+}
+
+void DesktopHotkey::onPortalAnswer(const PortalHotkey::Answer& answer) {
+  using Outcome = PortalHotkey::Answer::Outcome;
+  switch (answer.outcome) {
+    case Outcome::confirmed:
+      // A press is the only proof: it outweighs what the desktop's files say of the keys.
+      setStatus(ShortcutRoute::portal, ShortcutState::active, keys_, {}, false, {},
+                status_.trigger);
+      return;
+    case Outcome::refused:
+      setStatus(ShortcutRoute::portal, ShortcutState::refused, keys_, {}, false, answer.reason);
+      return;
+    case Outcome::unassigned:
+    case Outcome::bound: {
+      // Plasma drops keys that KRunner holds without a word, and still lists them.
+      std::string holder = holderOf(keys_);
+      if (!holder.empty()) {
+        log_.error(LogCategory::app,
+                   "%{public}s holds %{public}s, so the desktop will not pass it to Orvik. Choose "
+                   "another shortcut in Orvik's settings, or free it in the desktop's shortcut "
+                   "settings.",
+                   {holder, keys_});
+        setStatus(ShortcutRoute::portal, ShortcutState::taken, keys_, holder);
+        return;
+      }
+      if (answer.outcome == Outcome::unassigned) {
+        setStatus(ShortcutRoute::portal, ShortcutState::unassigned, keys_);
+        return;
+      }
+      auto wanted = ShortcutKeys::fromText(keys_);
+      auto described = ShortcutKeys::fromText(answer.trigger);
+      // The desktop may keep keys of its own, chosen earlier in its settings.
+      std::string trigger = wanted && described && *wanted == *described ? "" : answer.trigger;
+      setStatus(ShortcutRoute::portal, ShortcutState::active, keys_, {}, false, {}, trigger);
+      return;
+    }
+  }
 }
 
 std::string DesktopHotkey::activationToken() const {
@@ -144,9 +178,14 @@ std::string DesktopHotkey::holderOf(const std::string& keys) const {
 }
 
 bool DesktopHotkey::registerShortcut(const std::string& keys, std::function<void()> onKeyDown) {
-  // The first registration restores the saved shortcut; any later one is the user's choice.
-  const bool userChoice = restored_;
-  restored_ = true;
+  return take(keys, std::move(onKeyDown), false);
+}
+
+bool DesktopHotkey::chooseShortcut(const std::string& keys, std::function<void()> onKeyDown) {
+  return take(keys, std::move(onKeyDown), true);
+}
+
+bool DesktopHotkey::take(const std::string& keys, std::function<void()> onKeyDown, bool chosen) {
   keys_ = keys;
   onKeyDown_ = std::move(onKeyDown);
   if (keys.find_first_not_of(" \t") == std::string::npos) {
@@ -164,18 +203,34 @@ bool DesktopHotkey::registerShortcut(const std::string& keys, std::function<void
       run();
     }
   };
+  // A choice the desktop holds stays on show, with its way out, until the next recording.
+  auto refuseChoice = [this, chosen] {
+    if (chosen) refusedChoice_ = status_;
+    return false;
+  };
 
   if (x11_) {
+    // The desktop's own bindings come first, whatever a grab would return.
+    if (std::string holder = holderOf(keys); !holder.empty()) {
+      auto parsed = ShortcutKeys::fromText(keys);
+      auto gnomeHolder = gnome_ && parsed ? gnome_->holderOf(*parsed) : std::nullopt;
+      log_.error(
+          LogCategory::app,
+          "Could not take the shortcut %{public}s: %{public}s holds it. Choose another "
+          "shortcut in Orvik's settings%{public}s.",
+          {keys, holder, gnomeHolder && gnomeHolder->movable ? ", or give it to Orvik there" : ""});
+      setStatus(ShortcutRoute::keyGrab, ShortcutState::taken, keys, holder,
+                gnomeHolder && gnomeHolder->movable);
+      return refuseChoice();
+    }
     if (x11_->registerShortcut(keys, handler)) {
       setStatus(ShortcutRoute::keyGrab, ShortcutState::active, keys);
       return true;
     }
     if (!findPortal() && !gnome_) {
-      std::string holder = x11_->lastRefusalWasTaken() ? holderOf(keys) : std::string();
       setStatus(ShortcutRoute::keyGrab,
-                x11_->lastRefusalWasTaken() ? ShortcutState::taken : ShortcutState::refused, keys,
-                holder);
-      return false;
+                x11_->lastRefusalWasTaken() ? ShortcutState::taken : ShortcutState::refused, keys);
+      return refuseChoice();
     }
   }
   if (portal_) {
@@ -183,7 +238,21 @@ bool DesktopHotkey::registerShortcut(const std::string& keys, std::function<void
     return portal_->registerShortcut(keys, handler);
   }
   if (gnome_) {
-    if (userChoice || gnome_->orvikBinding()) return registerWithGnome(keys);
+    if (chosen || gnome_->orvikBinding()) {
+      if (registerWithGnome(keys, chosen)) return true;
+      return refuseChoice();
+    }
+    if (auto parsed = ShortcutKeys::fromText(keys)) {
+      if (auto holder = gnome_->holderOf(*parsed)) {
+        setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::taken, keys, holder->name,
+                  holder->movable);
+        log_.info(LogCategory::app,
+                  "GNOME holds %{public}s for %{public}s. Choose a shortcut in Orvik's settings; "
+                  "until then use `orvik toggle`.",
+                  {keys, holder->name});
+        return false;
+      }
+    }
     setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::needsChoice, keys);
     log_.info(LogCategory::app,
               "GNOME can show Orvik on %{public}s once you choose the shortcut in Orvik's "
@@ -214,7 +283,7 @@ bool DesktopHotkey::registerShortcut(const std::string& keys, std::function<void
   return false;
 }
 
-bool DesktopHotkey::registerWithGnome(const std::string& keys) {
+bool DesktopHotkey::registerWithGnome(const std::string& keys, bool chosen) {
   auto parsed = ShortcutKeys::fromText(keys);
   if (!parsed) {
     setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::refused, keys, {}, false,
@@ -225,49 +294,78 @@ bool DesktopHotkey::registerWithGnome(const std::string& keys) {
                {keys});
     return false;
   }
-  gnome_->writeOrvikBinding(*parsed, toggleCommand_);
+  // Keys GNOME holds are written only through the take-over, which moves its binding first.
   if (auto holder = gnome_->holderOf(*parsed)) {
     setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::taken, keys, holder->name,
               holder->movable);
     log_.error(LogCategory::app,
-               "GNOME's keyboard shortcut %{public}s for Orvik is held by %{public}s. Choose "
-               "another shortcut, or give it to Orvik in Orvik's settings.",
+               "GNOME's keyboard shortcut %{public}s is held by %{public}s, so Orvik did not take "
+               "it. Choose another shortcut, or give it to Orvik in Orvik's settings.",
                {keys, holder->name});
     return false;
   }
+  // A saved shortcut already in GNOME's settings is left as it stands.
+  if (chosen || gnome_->orvikBinding() != parsed->gtkAccelerator())
+    gnome_->writeOrvikBinding(*parsed, toggleCommand_);
   setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::active, keys);
   log_.info(LogCategory::app, "GNOME runs `%{public}s` on %{public}s", {toggleCommand_, keys});
   return true;
 }
 
 void DesktopHotkey::unregisterShortcut() {
+  refusedChoice_.reset();
   if (x11_) x11_->unregisterShortcut();
   if (portal_) portal_->unregisterShortcut();
-  if (gnome_ && status_.route == ShortcutRoute::gnomeKeybinding) {
-    auto binding = gnome_->orvikBinding();
-    // Keys typed into the recorder must not run Orvik's shortcut meanwhile.
-    if (binding && !binding->empty()) gnome_->writeOrvikBinding({}, toggleCommand_);
-  }
 }
 
-bool DesktopHotkey::takeOver() {
-  auto parsed = ShortcutKeys::fromText(keys_);
-  if (!gnome_ || !parsed) return false;
+std::optional<std::string> DesktopHotkey::takeOver() {
+  const ShortcutStatus shown = shownStatus();
+  auto parsed = ShortcutKeys::fromText(shown.keys);
+  if (!gnome_ || !parsed || shown.state != ShortcutState::taken || !shown.holderCanMove)
+    return std::nullopt;
   auto holder = gnome_->holderOf(*parsed);
-  if (!holder || !gnome_->moveAside(*holder, *parsed)) return false;
+  if (!holder || !gnome_->moveAside(*holder, *parsed)) return std::nullopt;
   log_.info(LogCategory::app, "Moved %{public}s off %{public}s so Orvik can have it",
-            {holder->name, keys_});
-  if (gnome_->orvikBinding()) {
+            {holder->name, shown.keys});
+  if (gnome_->orvikBinding() == parsed->gtkAccelerator()) {
     // GNOME takes up a binding when it changes, so Orvik's is written anew.
     gnome_->writeOrvikBinding({}, toggleCommand_);
   }
-  restored_ = true;
-  return registerShortcut(keys_, onKeyDown_);
+  unregisterShortcut();
+  if (!take(shown.keys, onKeyDown_, true)) return std::nullopt;
+  return shown.keys;
+}
+
+bool DesktopHotkey::openShortcutSettings() {
+  struct Program {
+    const char* name;
+    const char* argument;
+  };
+  // Plasma 5 names some of them with its version; GNOME's settings open at their keyboard page.
+  static constexpr Program kKde[] = {{"systemsettings", "kcm_keys"},
+                                     {"systemsettings5", "kcm_keys"},
+                                     {"kcmshell6", "kcm_keys"},
+                                     {"kcmshell5", "kcm_keys"}};
+  static constexpr Program kGnome[] = {{"gnome-control-center", "keyboard"}};
+  std::span<const Program> programs;
+  if (desktop_ == DesktopKind::kde) programs = kKde;
+  if (desktop_ == DesktopKind::gnome) programs = kGnome;
+  for (const Program& program : programs) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program.name));
+    if (path.isEmpty()) continue;
+    if (QProcess::startDetached(path, {QString::fromLatin1(program.argument)})) return true;
+  }
+  log_.error(LogCategory::app,
+             "Could not open the desktop's shortcut settings: none of its settings programs is "
+             "installed");
+  return false;
 }
 
 void DesktopHotkey::setStatus(ShortcutRoute route, ShortcutState state, const std::string& keys,
-                              std::string holder, bool holderCanMove, std::string detail) {
-  ShortcutStatus status{route, state, keys, std::move(holder), holderCanMove, std::move(detail)};
+                              std::string holder, bool holderCanMove, std::string detail,
+                              std::string trigger) {
+  ShortcutStatus status{
+      route, state, keys, std::move(holder), holderCanMove, std::move(detail), std::move(trigger)};
   if (status == status_) return;
   status_ = std::move(status);
   if (onStatusChange_) onStatusChange_(status_);

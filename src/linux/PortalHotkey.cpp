@@ -6,6 +6,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QKeySequence>
+#include <utility>
 
 namespace orvik {
 
@@ -18,6 +19,9 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 const QString kShortcutId = QStringLiteral("togglePalette");
 const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 const QString kApplicationId = QStringLiteral("org.orvik.Orvik");
+// The same token at every start: Plasma up to 6.2 names its shortcut component after it, so a
+// changing token would leave stale owners of the keys behind.
+const QString kSessionToken = QStringLiteral("orvik");
 // Responses of the portal's requests.
 constexpr uint kCancelled = 1;
 
@@ -108,17 +112,32 @@ QString PortalHotkey::requestPath(const QString& token) const {
   return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
 }
 
-bool PortalHotkey::call(const QString& method, const QList<QVariant>& arguments,
-                        const QString& token, const char* onResponse) {
-  // Listen before asking: the answer may come before the call returns.
-  bus_.connect(kService, requestPath(token), kRequestInterface, QStringLiteral("Response"), this,
-               onResponse);
+QVariant PortalHotkey::shortcutList() const {
+  QVariantMap properties{{QStringLiteral("description"), QStringLiteral("Show or hide Orvik")}};
+  QString trigger = portalTrigger(keys_);
+  if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
+  return QVariant::fromValue(QList<PortalShortcut>{{kShortcutId, properties}});
+}
+
+bool PortalHotkey::request(Step step, const QString& method, QList<QVariant> arguments,
+                           QVariantMap options) {
+  const QString token = QStringLiteral("orvik%1").arg(++nextToken_);
+  options.insert(QStringLiteral("handle_token"), token);
+  arguments.append(options);
+  // Listen before asking: the answer may come before the call returns. Only the newest request
+  // is followed; the answer to one made before a new choice is ignored.
+  pendingRequest_ = requestPath(token);
+  step_ = step;
+  bus_.connect(kService, pendingRequest_, kRequestInterface, QStringLiteral("Response"), this,
+               SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
   auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
   message.setArguments(arguments);
   QDBusMessage reply = bus_.call(message, QDBus::Block, 5000);
   if (reply.type() == QDBusMessage::ReplyMessage) return true;
-  bus_.disconnect(kService, requestPath(token), kRequestInterface, QStringLiteral("Response"), this,
-                  onResponse);
+  bus_.disconnect(kService, pendingRequest_, kRequestInterface, QStringLiteral("Response"), this,
+                  SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
+  pendingRequest_.clear();
+  step_ = Step::none;
   refuse(reply.errorMessage());
   return false;
 }
@@ -127,62 +146,36 @@ bool PortalHotkey::registerShortcut(const std::string& keys, std::function<void(
   keys_ = QString::fromStdString(keys);
   onKeyDown_ = std::move(onKeyDown);
   registerApplication();
-  if (!session_.isEmpty() && version_ >= 2) {
-    // A session binds once; newer portals let the user change the binding in their own dialog.
-    auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                  QStringLiteral("ConfigureShortcuts"));
-    message << QVariant::fromValue(QDBusObjectPath(session_)) << QString() << QVariantMap();
-    QDBusMessage reply = bus_.call(message, QDBus::Block, 5000);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-      log_.info(LogCategory::app, "Asked the desktop to change the shortcut to %{public}s", {keys});
-      return true;
+  // A session binds its shortcuts when it is made, so new keys need a new session.
+  closeSession();
+  confirmed_ = false;
+  return request(Step::createSession, QStringLiteral("CreateSession"), {},
+                 {{QStringLiteral("session_handle_token"), kSessionToken},
+                  {QStringLiteral("shortcuts"), shortcutList()}});
+}
+
+void PortalHotkey::onResponse(uint response, const QVariantMap& results,
+                              const QDBusMessage& message) {
+  // Each request answers once, on its own path.
+  const QString path = message.path();
+  bus_.disconnect(kService, path, kRequestInterface, QStringLiteral("Response"), this,
+                  SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
+  if (path != pendingRequest_) return;
+  pendingRequest_.clear();
+  const Step step = std::exchange(step_, Step::none);
+
+  if (step == Step::createSession) {
+    if (response != 0) {
+      refuse(QStringLiteral("the desktop declined to open a shortcut session"));
+      return;
     }
-    refuse(reply.errorMessage());
-    return false;
-  }
-  // Older portals bind once per session: a new choice needs a new session.
-  if (!session_.isEmpty()) {
-    auto handler = std::move(onKeyDown_);
-    unregisterShortcut();
-    onKeyDown_ = std::move(handler);
-  }
-  return createSession();
-}
-
-bool PortalHotkey::createSession() {
-  QString token = QStringLiteral("orvik%1").arg(++nextToken_);
-  QVariantMap options{
-      {QStringLiteral("handle_token"), token},
-      {QStringLiteral("session_handle_token"), QStringLiteral("orvik_session%1").arg(nextToken_)}};
-  return call(QStringLiteral("CreateSession"), {options}, token,
-              SLOT(onSessionCreated(uint, QVariantMap)));
-}
-
-void PortalHotkey::onSessionCreated(uint response, const QVariantMap& results) {
-  if (response != 0) {
-    refuse(QStringLiteral("the desktop declined to open a shortcut session"));
+    session_ = results.value(QStringLiteral("session_handle")).toString();
+    bus_.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+                 SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    request(Step::list, QStringLiteral("ListShortcuts"),
+            {QVariant::fromValue(QDBusObjectPath(session_))}, {});
     return;
   }
-  session_ = results.value(QStringLiteral("session_handle")).toString();
-  bus_.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-               SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-  bind();
-}
-
-void PortalHotkey::bind() {
-  QString token = QStringLiteral("orvik%1").arg(++nextToken_);
-  QVariantMap properties{{QStringLiteral("description"), QStringLiteral("Show or hide Orvik")}};
-  QString trigger = portalTrigger(keys_);
-  if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
-  QList<PortalShortcut> shortcuts{{kShortcutId, properties}};
-  QVariantMap options{{QStringLiteral("handle_token"), token}};
-  call(QStringLiteral("BindShortcuts"),
-       {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString(),
-        options},
-       token, SLOT(onBound(uint, QVariantMap)));
-}
-
-void PortalHotkey::onBound(uint response, const QVariantMap& results) {
   if (response != 0) {
     refuse(response == kCancelled ? QStringLiteral("the request was cancelled")
                                   : QStringLiteral("the desktop did not bind it"));
@@ -190,48 +183,88 @@ void PortalHotkey::onBound(uint response, const QVariantMap& results) {
   }
   // The desktop says how the shortcut is triggered now, which may differ from what was asked.
   QString trigger;
+  bool listed = false;
   const QDBusArgument shortcuts = results.value(QStringLiteral("shortcuts")).value<QDBusArgument>();
   if (shortcuts.currentType() == QDBusArgument::ArrayType) {
-    QList<PortalShortcut> bound;
-    shortcuts >> bound;
-    for (auto& shortcut : bound)
-      if (shortcut.id == kShortcutId)
-        trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+    QList<PortalShortcut> answered;
+    shortcuts >> answered;
+    for (auto& shortcut : answered) {
+      if (shortcut.id != kShortcutId) continue;
+      listed = true;
+      trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+    }
   }
-  log_.info(LogCategory::app, "The desktop bound the shortcut %{public}s%{public}s",
-            {keys_.toStdString(),
-             trigger.isEmpty() ? std::string() : " (" + trigger.toStdString() + ")"});
-  if (onAnswer_) onAnswer_(true, {});
+  if (listed && !trigger.trimmed().isEmpty()) {
+    log_.info(LogCategory::app,
+              "The desktop lists the shortcut %{public}s with the keys %{public}s",
+              {keys_.toStdString(), trigger.toStdString()});
+    answer(Answer::Outcome::bound, trigger.toStdString());
+    return;
+  }
+  switch (step) {
+    case Step::list:
+      request(Step::bind, QStringLiteral("BindShortcuts"),
+              {QVariant::fromValue(QDBusObjectPath(session_)), shortcutList(), QString()}, {});
+      return;
+    case Step::bind:
+      // Some desktops answer a binding with an empty list although they bound it.
+      request(Step::listAfterBind, QStringLiteral("ListShortcuts"),
+              {QVariant::fromValue(QDBusObjectPath(session_))}, {});
+      return;
+    default:
+      log_.error(LogCategory::app,
+                 "The desktop did not bind the shortcut %{public}s: it lists no keys for it. "
+                 "Assign them in your desktop's shortcut settings, under Orvik.",
+                 {keys_.toStdString()});
+      answer(Answer::Outcome::unassigned);
+      return;
+  }
 }
 
 void PortalHotkey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
                                qulonglong, const QVariantMap& options) {
   if (session.path() != session_ || shortcutId != kShortcutId || !onKeyDown_) return;
+  if (!confirmed_) {
+    confirmed_ = true;
+    log_.info(LogCategory::app, "The shortcut %{public}s works: the desktop sent its first press",
+              {keys_.toStdString()});
+    answer(Answer::Outcome::confirmed);
+  }
   activationToken_ = options.value(QStringLiteral("activation_token")).toString().toStdString();
   auto handler = onKeyDown_;
   handler();
   activationToken_.clear();
 }
 
-void PortalHotkey::unregisterShortcut() {
-  onKeyDown_ = nullptr;
+void PortalHotkey::closeSession() {
+  pendingRequest_.clear();
+  step_ = Step::none;
   if (session_.isEmpty()) return;
   bus_.disconnect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
                   SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+  // Waits for the close, so that a new session under the same token does not meet the old one.
   bus_.call(QDBusMessage::createMethodCall(kService, session_,
                                            QStringLiteral("org.freedesktop.portal.Session"),
                                            QStringLiteral("Close")),
-            QDBus::NoBlock);
+            QDBus::Block, 5000);
   session_.clear();
 }
 
+void PortalHotkey::unregisterShortcut() {
+  onKeyDown_ = nullptr;
+  closeSession();
+}
+
+void PortalHotkey::answer(Answer::Outcome outcome, std::string trigger, std::string reason) {
+  if (onAnswer_) onAnswer_(Answer{outcome, std::move(trigger), std::move(reason)});
+}
+
 void PortalHotkey::refuse(const QString& reason) {
-  if (onAnswer_) onAnswer_(false, reason.toStdString());
   log_.error(LogCategory::app,
              "Could not register the shortcut %{public}s: %{public}s. Bind `orvik toggle` in your "
-             "desktop's "
-             "keyboard settings.",
+             "desktop's keyboard settings.",
              {keys_.toStdString(), reason.toStdString()});
+  answer(Answer::Outcome::refused, {}, reason.toStdString());
 }
 
 }  // namespace orvik

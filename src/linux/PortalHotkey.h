@@ -16,22 +16,39 @@ class QDBusMessage;
 namespace orvik {
 
 // The global shortcut through the desktop's GlobalShortcuts portal (Wayland desktops offer no
-// key grabs): Orvik's application id is registered where the portal asks for it, a session is
-// created, the shortcut bound with the user's keys as the preferred trigger, and the portal's
-// Activated signal calls the handler. The desktop may ask the user first, so binding completes
-// later; its answer is logged and reported to `onAnswer`. Main thread.
+// key grabs). Only what the desktop answers counts, because portals differ in what they do:
+// - Orvik's application id is registered first, where the portal has a registry;
+// - a session is created under a fixed token, with the shortcut in its options as well (Plasma
+//   5.27 behind the 1.16.0 frontend binds from there; later frontends drop the option);
+// - `ListShortcuts` tells whether the desktop already holds it, and with which trigger;
+// - only if not, `BindShortcuts` asks for it, and its answer is checked again with
+//   `ListShortcuts`, since some desktops answer with an empty list;
+// - the shortcut counts as bound only when an answer lists it with a trigger, and the first
+//   Activated signal confirms it (Plasma drops a key that is taken without an error).
+// Answers come later and are reported to `onAnswer`. Main thread.
 class PortalHotkey : public QObject, public HotkeyService {
   Q_OBJECT
  public:
+  // What the desktop made of the shortcut.
+  struct Answer {
+    enum class Outcome {
+      bound,       // listed with `trigger`
+      unassigned,  // the desktop holds no trigger for it: the user must assign one there
+      refused,     // an error, or the user declined; `reason` says which
+      confirmed,   // the first press arrived
+    };
+    Outcome outcome = Outcome::refused;
+    std::string trigger;  // the desktop's description of the keys, as "Alt+Space"
+    std::string reason;
+  };
+
   explicit PortalHotkey(Log& log, QDBusConnection bus = QDBusConnection::sessionBus(),
                         QObject* parent = nullptr);
 
   // Whether the bus has a portal that offers global shortcuts (and reads its version).
   bool isOffered();
-  // The desktop's answer to a binding: true when bound, else false with its reason.
-  void setOnAnswer(std::function<void(bool bound, const std::string& reason)> onAnswer) {
-    onAnswer_ = std::move(onAnswer);
-  }
+  uint version() const { return version_; }
+  void setOnAnswer(std::function<void(const Answer&)> onAnswer) { onAnswer_ = std::move(onAnswer); }
   // The activation token of the press being handled now; empty when the desktop sent none.
   const std::string& activationToken() const { return activationToken_; }
   bool registerShortcut(const std::string& keys, std::function<void()> onKeyDown) override;
@@ -41,19 +58,22 @@ class PortalHotkey : public QObject, public HotkeyService {
   static QString portalTrigger(const QString& keys);
 
  private slots:
-  void onSessionCreated(uint response, const QVariantMap& results);
-  void onBound(uint response, const QVariantMap& results);
+  // The message tells which request answered.
+  void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
   void onActivated(const QDBusObjectPath& session, const QString& shortcutId, qulonglong timestamp,
                    const QVariantMap& options);
 
  private:
+  // The request whose Response is awaited.
+  enum class Step { none, createSession, list, bind, listAfterBind };
+
   QString requestPath(const QString& token) const;
-  bool call(const QString& method, const QList<QVariant>& arguments, const QString& token,
-            const char* onResponse);
-  void bind();
+  bool request(Step step, const QString& method, QList<QVariant> arguments, QVariantMap options);
+  QVariant shortcutList() const;
+  void answer(Answer::Outcome outcome, std::string trigger = {}, std::string reason = {});
   void refuse(const QString& reason);
   void registerApplication();
-  bool createSession();
+  void closeSession();
 
   Log& log_;
   QDBusConnection bus_;
@@ -63,7 +83,10 @@ class PortalHotkey : public QObject, public HotkeyService {
   int nextToken_ = 0;
   uint version_ = 0;
   bool registered_ = false;
-  std::function<void(bool, const std::string&)> onAnswer_;
+  Step step_ = Step::none;
+  QString pendingRequest_;
+  bool confirmed_ = false;
+  std::function<void(const Answer&)> onAnswer_;
   std::string activationToken_;
 };
 

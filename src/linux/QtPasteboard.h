@@ -4,10 +4,12 @@
 
 namespace orvik {
 
-// The desktop clipboard through Qt. Needs a QGuiApplication. Main thread.
+// The desktop clipboard through Qt. Needs a QGuiApplication. Main thread. On Wayland the
+// compositor takes a selection only from the window that has the keyboard, so copy before the
+// palette hides; Qt keeps offering it after that.
 class QtPasteboard : public Pasteboard {
  public:
-  void setString(const std::string& text) override;
+  bool setString(const std::string& text) override;
 };
 
 }  // namespace orvik

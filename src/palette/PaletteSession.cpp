@@ -197,8 +197,12 @@ void PaletteSession::perform(const PaletteItem& item) {
       return;
     case PaletteItem::Kind::calculation: {
       const auto& copyValue = std::get<Calculation>(item.payload).copyValue;
-      roles_.pasteboard.setString(copyValue);
-      roles_.log.info(LogCategory::app, "Copied %{public}s", {copyValue});
+      if (roles_.pasteboard.setString(copyValue)) {
+        roles_.log.info(LogCategory::app, "Copied %{public}s", {copyValue});
+      } else {
+        roles_.log.error(LogCategory::app, "The desktop did not take the copy of %{public}s",
+                         {copyValue});
+      }
       return;
     }
   }

@@ -8,8 +8,9 @@ namespace orvik {
 class Pasteboard {
  public:
   virtual ~Pasteboard() = default;
-  // Clears every earlier content, then puts `text` on the clipboard as plain text.
-  virtual void setString(const std::string& text) = 0;
+  // Clears every earlier content, then puts `text` on the clipboard as plain text. True only when
+  // the desktop took it: the copy is then Orvik's to offer.
+  virtual bool setString(const std::string& text) = 0;
 };
 
 }  // namespace orvik

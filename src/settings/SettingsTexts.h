@@ -12,6 +12,9 @@ inline constexpr std::string_view kShortcutFooter =
     "Click the field and press the keys you want. Leave it empty to unbind.";
 // Followed by the keys, as in "Alt+Space is taken by your desktop".
 inline constexpr std::string_view kShortcutTakenSuffix = " is taken by your desktop";
+// Followed by the keys, as in "Shift+2 would take that key from typing in every application…".
+inline constexpr std::string_view kShortcutNeedsModifierSuffix =
+    " would take that key from typing in every application. Press it with Ctrl, Alt or Super.";
 
 // General: the login item.
 inline constexpr std::string_view kOpenAtLogin = "Open at login";

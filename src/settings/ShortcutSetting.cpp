@@ -1,6 +1,7 @@
 #include "settings/ShortcutSetting.h"
 
 #include "app/GlobalShortcut.h"
+#include "app/ShortcutKeys.h"
 #include "settings/SettingsTexts.h"
 
 namespace orvik {
@@ -21,6 +22,7 @@ void ShortcutSetting::beginRecording() {
   if (recording_) return;
   recording_ = true;
   warning_.reset();
+  refusedByDesktop_ = false;
   hotkey_.unregisterShortcut();
 }
 
@@ -33,18 +35,25 @@ void ShortcutSetting::cancelRecording() {
 bool ShortcutSetting::finishRecording(const std::string& keys) {
   // A finished recording always lets go of what was held, also when none was begun.
   recording_ = false;
+  refusedByDesktop_ = false;
   hotkey_.unregisterShortcut();
   if (keys.empty()) {
     defaults_.setString(GlobalShortcut::kName, "");
     warning_.reset();
     return true;
   }
-  if (hotkey_.registerShortcut(keys, onKeyDown_)) {
+  if (auto parsed = ShortcutKeys::fromText(keys); parsed && !parsed->isGlobalShortcut()) {
+    warning_ = keys + std::string(SettingsTexts::kShortcutNeedsModifierSuffix);
+    registerStored();
+    return false;
+  }
+  if (hotkey_.chooseShortcut(keys, onKeyDown_)) {
     defaults_.setString(GlobalShortcut::kName, keys);
     warning_.reset();
     return true;
   }
   warning_ = keys + std::string(SettingsTexts::kShortcutTakenSuffix);
+  refusedByDesktop_ = true;
   registerStored();
   return false;
 }

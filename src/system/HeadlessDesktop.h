@@ -20,8 +20,9 @@ class HeadlessScreens : public Screens {
 class HeadlessPasteboard : public Pasteboard {
  public:
   explicit HeadlessPasteboard(Log& log) : log_(log) {}
-  void setString(const std::string&) override {
+  bool setString(const std::string&) override {
     log_.error(LogCategory::app, "The clipboard is not available without a graphical session");
+    return false;
   }
 
  private:

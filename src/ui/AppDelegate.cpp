@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/GlobalShortcut.h"
 #include "platform/WindowSystem.h"
 #include "stores/Quicklinks.h"
 #include "ui/CommandPanel.h"
@@ -60,9 +61,14 @@ void AppDelegate::applicationDidFinishLaunching() {
           : std::function<void()>(),
       runtime_.environment().locale,
       [this] {
-        return adviseShortcut(hotkey_.status(), hotkey_.desktop(), hotkey_.toggleCommand());
+        return adviseShortcut(hotkey_.shownStatus(), hotkey_.desktop(), hotkey_.toggleCommand());
       },
-      [this] { hotkey_.takeOver(); }});
+      [this] {
+        // Keys taken over are the user's choice, kept like a recording.
+        if (auto keys = hotkey_.takeOver())
+          runtime_.defaults().setString(GlobalShortcut::kName, *keys);
+      },
+      [this] { hotkey_.openShortcutSettings(); }});
   // The answer goes back first; the window follows on the next turn of the event loop.
   toggleServer_.setSettingsHandler([this](SettingsTab tab) {
     QTimer::singleShot(0, settings_.get(), [this, tab] { showSettings(tab); });
@@ -74,6 +80,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                     status.state == ShortcutState::taken || status.state == ShortcutState::refused;
     if (hotkey_.desktop() == DesktopKind::gnome && unusable) shortcutNotice_.showOnce();
     if (statusItem_) statusItem_->refreshShortcutText();
+    if (settings_) settings_->refreshShortcut();
   });
 
   // Only the copy that took over answers `orvik toggle`.

@@ -161,9 +161,13 @@ void PaletteController::activateSelection() {
 }
 
 void PaletteController::activate(const PaletteItem& item) {
-  // The panel goes first, so a launched window or a moved one is not covered by it.
+  // A copy is made while the panel still has the keyboard: Wayland compositors take the
+  // clipboard only from the focused window. Anything else waits until the panel has gone, so a
+  // launched window or a moved one is not covered by it.
+  const bool copies = item.kind() == PaletteItem::Kind::calculation;
+  if (copies && actions_.perform) actions_.perform(item);
   hide();
-  if (actions_.perform) actions_.perform(item);
+  if (!copies && actions_.perform) actions_.perform(item);
 }
 
 bool PaletteController::eventFilter(QObject* watched, QEvent* event) {

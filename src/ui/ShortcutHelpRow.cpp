@@ -16,7 +16,8 @@ ShortcutHelpRow::ShortcutHelpRow(QWidget* parent)
       warning_(new QLabel(this)),
       takeOver_(new QPushButton(this)),
       configLine_(new QLineEdit(this)),
-      copy_(new QPushButton(this)) {
+      copy_(new QPushButton(this)),
+      openSettings_(new QPushButton(this)) {
   warning_->setWordWrap(true);
   warning_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   warning_->setAccessibleName(QStringLiteral("Shortcut help"));
@@ -32,10 +33,14 @@ ShortcutHelpRow::ShortcutHelpRow(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(warning_);
   layout->addWidget(takeOver_, 0, Qt::AlignLeft);
+  layout->addWidget(openSettings_, 0, Qt::AlignLeft);
   layout->addLayout(lineRow);
 
   connect(takeOver_, &QPushButton::clicked, this, [this] {
     if (onTakeOver_) onTakeOver_();
+  });
+  connect(openSettings_, &QPushButton::clicked, this, [this] {
+    if (onOpenSettings_) onOpenSettings_();
   });
   connect(copy_, &QPushButton::clicked, this,
           [this] { QGuiApplication::clipboard()->setText(configLine_->text()); });
@@ -50,6 +55,9 @@ void ShortcutHelpRow::setAdvice(const ShortcutAdvice& advice) {
   takeOver_->setVisible(!advice.takeOverAction.empty());
   configLine_->setText(QString::fromStdString(advice.configLine));
   configLine_->setVisible(!advice.configLine.empty());
+  openSettings_->setText(QString::fromStdString(advice.openSettingsAction));
+  openSettings_->setAccessibleName(openSettings_->text());
+  openSettings_->setVisible(!advice.openSettingsAction.empty());
   copy_->setText(QString::fromStdString(advice.copyAction));
   copy_->setAccessibleName(copy_->text());
   copy_->setVisible(!advice.configLine.empty() && !advice.copyAction.empty());

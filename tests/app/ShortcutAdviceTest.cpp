@@ -45,6 +45,19 @@ TEST(ShortcutKeysTest, GnomeAcceleratorsNameTheSameKeysInOtherWays) {
         << accelerator;
 }
 
+TEST(ShortcutKeysTest, OnlyKeysThatLeaveTypingAloneServeTheWholeDesktop) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Alt+Space", true}, {"Ctrl+2", true},  {"Meta+K", true},   {"F5", true},
+      {"Shift+F12", true}, {"2", false},      {"Shift+2", false}, {"Space", false},
+      {"Shift+K", false},  {"Return", false}, {"Print", false},
+  };
+  for (auto& [text, global] : cases) {
+    auto keys = ShortcutKeys::fromText(text);
+    ASSERT_TRUE(keys) << text;
+    EXPECT_EQ(keys->isGlobalShortcut(), global) << text;
+  }
+}
+
 TEST(ShortcutKeysTest, TextsThatNameNoKey) {
   for (const char* text : {"", "  ", "Alt+", "Hyper+Space", "Alt+Nonsense", "Alt+Space+"})
     EXPECT_FALSE(ShortcutKeys::fromText(text)) << '"' << text << '"';
@@ -101,8 +114,23 @@ TEST(ShortcutAdviceTest, WhatTheSettingsSay) {
   windowMenu.takeOverAction = "Use it for Orvik";
   ShortcutAdvice krunner = warning(
       "Alt+Space is taken by KRunner. Choose another shortcut, or free it in System Settings "
-      "under Shortcuts.");
+      "\u203a Shortcuts \u203a KRunner.");
   krunner.holder = "KRunner";
+  krunner.openSettingsAction = "Open Shortcut Settings";
+  ShortcutAdvice plasmaLeftIt = warning(
+      "Your desktop did not bind Alt+Space. Assign it in System Settings \u203a Shortcuts "
+      "\u203a Orvik.");
+  plasmaLeftIt.openSettingsAction = "Open Shortcut Settings";
+  ShortcutAdvice hyprlandLeftIt =
+      warning("Hyprland leaves the keys to you. Add this line to ~/.config/hypr/hyprland.conf:");
+  hyprlandLeftIt.configLine = "bind = ALT, space, global, org.orvik.Orvik:togglePalette";
+  hyprlandLeftIt.copyAction = "Copy";
+  auto keptOwnKeys = status(ShortcutRoute::portal, ShortcutState::active, "Ctrl+Alt+K");
+  keptOwnKeys.trigger = "Alt+Space";
+  ShortcutAdvice plasmaKept = warning(
+      "Your desktop kept Orvik on Alt+Space. Assign it in System Settings \u203a Shortcuts "
+      "\u203a Orvik.");
+  plasmaKept.openSettingsAction = "Open Shortcut Settings";
   ShortcutAdvice sway = warning(
       "sway lets no application take a shortcut. Add this line to ~/.config/sway/config and "
       "reload sway:");
@@ -145,6 +173,13 @@ TEST(ShortcutAdviceTest, WhatTheSettingsSay) {
       {"an unknown compositor",
        status(ShortcutRoute::compositorConfig, ShortcutState::needsChoice, "Ctrl+Alt+K"),
        DesktopKind::otherWayland, otherCompositor},
+      {"Plasma left the keys to the user",
+       status(ShortcutRoute::portal, ShortcutState::unassigned, "Alt+Space"), DesktopKind::kde,
+       plasmaLeftIt},
+      {"Hyprland's portal never binds keys itself",
+       status(ShortcutRoute::portal, ShortcutState::unassigned, "Alt+Space"), DesktopKind::hyprland,
+       hyprlandLeftIt},
+      {"the desktop kept keys of its own", keptOwnKeys, DesktopKind::kde, plasmaKept},
       {"a compositor, shortcut cleared",
        status(ShortcutRoute::compositorConfig, ShortcutState::unbound, ""),
        DesktopKind::sway,
@@ -158,6 +193,7 @@ TEST(ShortcutAdviceTest, WhatTheSettingsSay) {
     EXPECT_EQ(advice.takeOverAction, c.advice.takeOverAction);
     EXPECT_EQ(advice.configLine, c.advice.configLine);
     EXPECT_EQ(advice.copyAction, c.advice.copyAction);
+    EXPECT_EQ(advice.openSettingsAction, c.advice.openSettingsAction);
   }
 }
 

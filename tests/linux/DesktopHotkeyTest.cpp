@@ -118,49 +118,96 @@ TEST_F(DesktopHotkeyTest, PortalRegistersBindsAndDeliversPressesWithTheirToken) 
   std::vector<std::string> tokens;
   ASSERT_TRUE(
       hotkey.registerShortcut("Alt+Space", [&] { tokens.push_back(hotkey.activationToken()); }));
+  EXPECT_EQ(hotkey.status().state, ShortcutState::pending);
   ASSERT_TRUE(waitFor([&] { return !tokens.empty(); }));
-  EXPECT_EQ(portal.calls(3), (QStringList{"registered org.orvik.Orvik", "session",
+  EXPECT_EQ(portal.calls(4), (QStringList{"registered org.orvik.Orvik", "session orvik", "listed",
                                           "bound togglePalette ALT+space"}));
   EXPECT_EQ(tokens, (std::vector<std::string>{"portal-token-1"}));
   EXPECT_TRUE(hotkey.activationToken().empty());
   EXPECT_EQ(hotkey.status().route, ShortcutRoute::portal);
   EXPECT_EQ(hotkey.status().state, ShortcutState::active);
-  EXPECT_TRUE(
-      log.contains(LogCategory::app, LogLevel::info, "The desktop bound the shortcut Alt+Space"))
-      << log.messages().front();
+  EXPECT_TRUE(log.contains(LogCategory::app, LogLevel::info,
+                           "The shortcut Alt+Space works: the desktop sent its first press"));
   EXPECT_FALSE(hasError()) << log.messages().back();
 }
 
-TEST_F(DesktopHotkeyTest, NewChoiceBindsAgainTheWayThePortalOffers) {
-  {
-    SCOPED_TRACE("version 1: a new session");
-    FakePortal portal({"--no-registry"});
+// Only a list that names the shortcut with keys counts as bound; what each desktop answers is
+// played by the stand-in (see FakeShortcutsPortal.cpp).
+TEST_F(DesktopHotkeyTest, EachDesktopsAnswerIsBelievedOnlyAsFarAsItGoes) {
+  struct Case {
+    const char* plays;
+    DesktopKind desktop;
+    QStringList calls;
+    ShortcutState state;
+    std::string trigger;
+    bool pressed;
+  };
+  const Case cases[] = {
+      {"plasma-6.4",
+       DesktopKind::kde,
+       {"registered org.orvik.Orvik", "session orvik", "listed", "bound togglePalette ALT+space",
+        "listed"},
+       ShortcutState::active,
+       "",
+       true},
+      {"hyprland",
+       DesktopKind::hyprland,
+       {"registered org.orvik.Orvik", "session orvik", "listed", "bound togglePalette ALT+space",
+        "listed"},
+       ShortcutState::unassigned,
+       "",
+       false},
+      {"cancel",
+       DesktopKind::gnome,
+       {"registered org.orvik.Orvik", "session orvik", "listed", "bound togglePalette ALT+space"},
+       ShortcutState::refused,
+       "",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plays);
+    log.clear();
+    FakePortal portal({"--plays", c.plays});
     ASSERT_TRUE(portal.started);
-    DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
+    DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland, QDBusConnection::sessionBus(),
+                         c.desktop);
     int presses = 0;
     hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
-    ASSERT_TRUE(waitFor([&] { return presses == 1; }));
-    hotkey.registerShortcut("Ctrl+Alt+K", [&] { ++presses; });
-    ASSERT_TRUE(waitFor([&] { return presses == 2; }));
-    EXPECT_EQ(portal.calls(5), (QStringList{"session", "bound togglePalette ALT+space", "closed",
-                                            "session", "bound togglePalette CTRL+ALT+k"}));
-  }
-  {
-    SCOPED_TRACE("version 2: the desktop's own dialog");
-    FakePortal portal({"--version", "2"});
-    ASSERT_TRUE(portal.started);
-    DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
-    int presses = 0;
-    hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
-    ASSERT_TRUE(waitFor([&] { return presses == 1; }));
-    EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", [&] { ++presses; }));
-    EXPECT_EQ(portal.calls(4), (QStringList{"registered org.orvik.Orvik", "session",
-                                            "bound togglePalette ALT+space", "configure"}));
+    ASSERT_TRUE(waitFor([&] { return hotkey.status().state != ShortcutState::pending; }));
+    EXPECT_EQ(portal.calls(c.calls.size()), c.calls);
+    if (c.pressed) EXPECT_TRUE(waitFor([&] { return presses == 1; }));
+    EXPECT_EQ(hotkey.status().state, c.state);
+    EXPECT_EQ(hotkey.status().trigger, c.trigger);
+    EXPECT_EQ(log.contains(LogCategory::app, LogLevel::info,
+                           "The shortcut Alt+Space works: the desktop sent its first press"),
+              c.pressed);
   }
 }
 
+TEST_F(DesktopHotkeyTest, ANewChoiceMakesANewSessionAndShowsTheKeysTheDesktopKept) {
+  FakePortal portal({"--no-registry"});
+  ASSERT_TRUE(portal.started);
+  DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland, QDBusConnection::sessionBus(),
+                       DesktopKind::kde);
+  int presses = 0;
+  hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
+  ASSERT_TRUE(waitFor([&] { return presses == 1; }));
+  hotkey.unregisterShortcut();
+  hotkey.chooseShortcut("Ctrl+Alt+K", [&] { ++presses; });
+  // The desktop keeps what it stored: the shortcut still works, on its old keys.
+  ASSERT_TRUE(waitFor([&] { return presses == 2; }));
+  EXPECT_EQ(portal.calls(6),
+            (QStringList{"session orvik", "listed", "bound togglePalette ALT+space", "closed",
+                         "session orvik", "listed"}));
+  EXPECT_EQ(hotkey.status().state, ShortcutState::active);
+  EXPECT_EQ(hotkey.status().trigger, "ALT+space");
+  EXPECT_EQ(adviseShortcut(hotkey.status(), DesktopKind::kde, "orvik toggle").warning,
+            "Your desktop kept Orvik on ALT+space. Assign it in System Settings \u203a "
+            "Shortcuts \u203a Orvik.");
+}
+
 TEST_F(DesktopHotkeyTest, RefusalIsLoggedAndReported) {
-  FakePortal portal({"--refuse"});
+  FakePortal portal({"--plays", "cancel"});
   ASSERT_TRUE(portal.started);
   DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland);
   std::vector<ShortcutStatus> reported;

@@ -1,19 +1,31 @@
-// A stand-in for the desktop's shortcuts portal on a private session bus. It prints each call
-// it gets, one line each ("registered <app id>", "session", "bound <id> <preferred trigger>",
-// "configure", "closed"), and after a binding reports one press of every bound shortcut with an
-// activation token, as the desktop would when the user presses it.
+// A stand-in for the desktop's shortcuts portal on a private session bus, for what the desktops
+// installed here cannot show: the frontends after 1.16.0 and the desktops that run on them, and
+// their errors. Plasma 5.27 behind the 1.16.0 frontend, which Debian ships, is tested on the real
+// KWin instead (tests/e2e/kde).
 //
-//   fake_shortcuts_portal [--version N] [--no-registry] [--refuse]
+// It prints each call it gets, one line each ("registered <app id>", "session <token>",
+// "listed", "bound <id> <preferred trigger>", "closed"), and after every answer that lists a
+// shortcut with keys it reports one press of it with an activation token, as the desktop would
+// when the user presses it.
 //
-// --version sets the interface version it reports (1 by default), --no-registry leaves out the
-// application registry of older portals, --refuse cancels every binding as a user would.
+//   fake_shortcuts_portal [--version N] [--no-registry] [--plays DESKTOP]
+//
+// --version sets the interface version it reports (1 by default); --no-registry leaves out the
+// application registry that frontends before 1.19.3 lack. --plays picks what BindShortcuts does,
+// as read from each desktop's sources:
+//   plasma-6      binds the preferred trigger and answers with it (the default; Plasma 6.0-6.3)
+//   plasma-6.4    binds it but answers with an empty list (Plasma 6.4.0-6.4.3)
+//   hyprland      lists the shortcut without keys: the user binds it in hyprland.conf
+//   kept          keys stored before in the desktop's settings: listed at once with Alt+Space,
+//                 whatever is asked (Plasma 6 and GNOME 48 keep a shortcut they stored)
+//   cancel        the user cancels the desktop's dialog
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -21,6 +33,31 @@ namespace {
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRegistry = QStringLiteral("org.freedesktop.host.portal.Registry");
+
+struct Shortcut {
+  QString id;
+  QVariantMap properties;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Shortcut)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& out, const Shortcut& shortcut) {
+  out.beginStructure();
+  out << shortcut.id << shortcut.properties;
+  out.endStructure();
+  return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, Shortcut& shortcut) {
+  in.beginStructure();
+  in >> shortcut.id >> shortcut.properties;
+  in.endStructure();
+  return in;
+}
 
 void say(const QString& line) {
   std::printf("%s\n", qPrintable(line));
@@ -31,7 +68,7 @@ class Portal : public QDBusVirtualObject {
  public:
   uint version = 1;
   bool registry = true;
-  bool refuse = false;
+  QString plays = QStringLiteral("plasma-6");
 
   QString introspect(const QString&) const override { return {}; }
 
@@ -41,6 +78,8 @@ class Portal : public QDBusVirtualObject {
     if (message.path() != kPath) {
       if (member == QLatin1String("Close")) {
         say(QStringLiteral("closed"));
+        bus.unregisterObject(session_);
+        session_.clear();
         bus.send(message.createReply());
       }
       return true;
@@ -55,45 +94,47 @@ class Portal : public QDBusVirtualObject {
       return true;
     }
     if (member == QLatin1String("CreateSession")) {
+      // Frontends after 1.16.0 pass no shortcuts on to the desktop, so none are bound here.
       QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(0));
-      session_ = kPath + QStringLiteral("/session/test/") +
-                 options.value("session_handle_token").toString();
+      const QString token = options.value("session_handle_token").toString();
+      if (!session_.isEmpty()) {
+        bus.send(message.createErrorReply(QDBusError::Failed, "a session with that token exists"));
+        return true;
+      }
+      session_ = kPath + QStringLiteral("/session/test/") + token;
       bus.registerVirtualObject(session_, this);
-      say(QStringLiteral("session"));
+      say(QStringLiteral("session ") + token);
       respond(bus, message, options.value("handle_token").toString(), 0,
               {{"session_handle", session_}});
       return true;
     }
-    if (member == QLatin1String("BindShortcuts")) {
-      const QDBusArgument shortcuts = message.arguments().at(1).value<QDBusArgument>();
-      QStringList ids;
-      shortcuts.beginArray();
-      while (!shortcuts.atEnd()) {
-        QString id;
-        QVariantMap properties;
-        shortcuts.beginStructure();
-        shortcuts >> id >> properties;
-        shortcuts.endStructure();
-        say(QStringLiteral("bound %1 %2")
-                .arg(id, properties.value("preferred_trigger").toString()));
-        ids << id;
-      }
-      shortcuts.endArray();
-      QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(3));
-      respond(bus, message, options.value("handle_token").toString(), refuse ? 1 : 0, {});
-      if (refuse) return true;
-      for (const QString& id : ids) {
-        auto activated = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
-        activated << QVariant::fromValue(QDBusObjectPath(session_)) << id << qulonglong(0)
-                  << QVariantMap{
-                         {"activation_token", QStringLiteral("portal-token-%1").arg(++presses_)}};
-        bus.send(activated);
-      }
+    if (member == QLatin1String("ListShortcuts")) {
+      say(QStringLiteral("listed"));
+      QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(1));
+      listAndPress(bus, message, options.value("handle_token").toString());
       return true;
     }
-    if (member == QLatin1String("ConfigureShortcuts") && version >= 2) {
-      say(QStringLiteral("configure"));
-      bus.send(message.createReply());
+    if (member == QLatin1String("BindShortcuts")) {
+      QList<Shortcut> asked = qdbus_cast<QList<Shortcut>>(message.arguments().at(1));
+      QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(3));
+      const QString token = options.value("handle_token").toString();
+      for (const Shortcut& shortcut : asked)
+        say(QStringLiteral("bound %1 %2")
+                .arg(shortcut.id, shortcut.properties.value("preferred_trigger").toString()));
+      if (plays == QLatin1String("cancel")) {
+        respond(bus, message, token, 1, {});
+        return true;
+      }
+      for (const Shortcut& shortcut : asked) {
+        QString trigger = plays == QLatin1String("hyprland")
+                              ? QString()
+                              : shortcut.properties.value("preferred_trigger").toString();
+        bound_.insert(shortcut.id, trigger);
+      }
+      if (plays == QLatin1String("plasma-6.4"))
+        respond(bus, message, token, 0, {{"shortcuts", QVariant::fromValue(QList<Shortcut>())}});
+      else
+        listAndPress(bus, message, token);
       return true;
     }
     bus.send(message.createErrorReply(QDBusError::UnknownMethod, member));
@@ -101,6 +142,23 @@ class Portal : public QDBusVirtualObject {
   }
 
  private:
+  // Answers with the bound shortcuts and their keys, then presses those that have keys.
+  void listAndPress(QDBusConnection& bus, const QDBusMessage& call, const QString& token) {
+    if (plays == QLatin1String("kept")) bound_.insert("togglePalette", "ALT+space");
+    QList<Shortcut> listed;
+    for (auto it = bound_.begin(); it != bound_.end(); ++it)
+      listed.append({it.key(), {{"trigger_description", it.value()}}});
+    respond(bus, call, token, 0, {{"shortcuts", QVariant::fromValue(listed)}});
+    for (const Shortcut& shortcut : listed) {
+      if (shortcut.properties.value("trigger_description").toString().isEmpty()) continue;
+      auto activated = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
+      activated << QVariant::fromValue(QDBusObjectPath(session_)) << shortcut.id << qulonglong(0)
+                << QVariantMap{
+                       {"activation_token", QStringLiteral("portal-token-%1").arg(++presses_)}};
+      bus.send(activated);
+    }
+  }
+
   static void respond(QDBusConnection& bus, const QDBusMessage& call, const QString& token,
                       uint response, const QVariantMap& results) {
     QString sender = call.service().mid(1).replace('.', '_');
@@ -113,6 +171,7 @@ class Portal : public QDBusVirtualObject {
   }
 
   QString session_;
+  QMap<QString, QString> bound_;
   int presses_ = 0;
 };
 
@@ -120,6 +179,8 @@ class Portal : public QDBusVirtualObject {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  qDBusRegisterMetaType<Shortcut>();
+  qDBusRegisterMetaType<QList<Shortcut>>();
   Portal portal;
   const QStringList arguments = app.arguments();
   for (int i = 1; i < arguments.size(); ++i) {
@@ -127,8 +188,8 @@ int main(int argc, char** argv) {
       portal.version = arguments[++i].toUInt();
     else if (arguments[i] == QLatin1String("--no-registry"))
       portal.registry = false;
-    else if (arguments[i] == QLatin1String("--refuse"))
-      portal.refuse = true;
+    else if (arguments[i] == QLatin1String("--plays") && i + 1 < arguments.size())
+      portal.plays = arguments[++i];
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.registerVirtualObject(kPath, &portal) ||

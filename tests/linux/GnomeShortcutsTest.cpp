@@ -176,38 +176,62 @@ TEST_F(GnomeShortcutsTest, HoldersAreNamedAndOnlyGnomesOwnAreMovedAside) {
   EXPECT_FALSE(gnome.moveAside(*windowMenu, altSpace));
 }
 
-TEST_F(GnomeShortcutsTest, OrvikWritesOnlyOnceTheUserChoseAndTakesKeysOverOnTheirWord) {
+TEST_F(GnomeShortcutsTest, OrvikWritesOnlyKeysTheUserRecordedAndTakesHeldKeysOnTheirWord) {
   testing::RecordingLog log;
   auto noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none");
   DesktopHotkey hotkey(log, DesktopHotkey::Session::wayland, noBus, DesktopKind::gnome);
   hotkey.setToggleCommand("/usr/bin/orvik toggle");
   auto noop = [] {};
+  const std::string untouched = keyfile();
 
-  // Starting up restores the saved shortcut, which asks nothing of GNOME without consent.
+  // Starting up restores the saved shortcut, which asks nothing of GNOME; it says who holds it.
   EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", noop));
-  EXPECT_EQ(hotkey.status().state, ShortcutState::needsChoice);
-  EXPECT_FALSE(gnome.orvikBinding());
-
-  // Choosing in the settings is consent; GNOME's window menu holds the keys.
-  hotkey.unregisterShortcut();
-  EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", noop));
-  EXPECT_EQ(gnome.orvikBinding(), "<Alt>space");
   EXPECT_EQ(hotkey.status().state, ShortcutState::taken);
   EXPECT_EQ(hotkey.status().holder, "GNOME's window menu");
   EXPECT_TRUE(hotkey.status().holderCanMove);
-  EXPECT_EQ(strings(kWindowKeys, "activate-window-menu"), (std::vector<std::string>{"<Alt>space"}));
 
-  EXPECT_TRUE(hotkey.takeOver());
+  // Focusing the recorder and leaving it lets go and takes the saved keys back: still nothing.
+  hotkey.unregisterShortcut();
+  EXPECT_FALSE(hotkey.registerShortcut("Alt+Space", noop));
+  EXPECT_EQ(keyfile(), untouched);
+
+  // Recorded keys that GNOME holds are not written either.
+  hotkey.unregisterShortcut();
+  EXPECT_FALSE(hotkey.chooseShortcut("Alt+Space", noop));
+  EXPECT_FALSE(gnome.orvikBinding());
+  EXPECT_EQ(keyfile(), untouched);
+
+  // Recorded free keys are the user's word.
+  hotkey.unregisterShortcut();
+  EXPECT_TRUE(hotkey.chooseShortcut("Ctrl+Alt+K", noop));
+  EXPECT_EQ(gnome.orvikBinding(), "<Primary><Alt>k");
+  EXPECT_EQ(entryValue(GnomeShortcuts::kOrvikPath, "command"), "/usr/bin/orvik toggle");
   EXPECT_EQ(hotkey.status().state, ShortcutState::active);
+
+  // Held keys recorded later leave the working shortcut as it is, and stay on show with their
+  // way out after the saved shortcut is taken back.
+  hotkey.unregisterShortcut();
+  EXPECT_FALSE(hotkey.chooseShortcut("Alt+Space", noop));
+  const std::string working = keyfile();
+  EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", noop));
+  EXPECT_EQ(keyfile(), working);
+  EXPECT_EQ(hotkey.status().state, ShortcutState::active);
+  EXPECT_EQ(hotkey.shownStatus().state, ShortcutState::taken);
+  EXPECT_EQ(hotkey.shownStatus().keys, "Alt+Space");
+
+  EXPECT_EQ(hotkey.takeOver(), "Alt+Space");
+  EXPECT_EQ(hotkey.status().state, ShortcutState::active);
+  EXPECT_EQ(hotkey.shownStatus(), hotkey.status());
   EXPECT_TRUE(strings(kWindowKeys, "activate-window-menu").empty());
   EXPECT_EQ(gnome.orvikBinding(), "<Alt>space");
-  EXPECT_EQ(entryValue(GnomeShortcuts::kOrvikPath, "command"), "/usr/bin/orvik toggle");
 
-  // While the user records, the keys run nothing; the entry, and so the consent, stays.
+  // A cancelled recording writes nothing.
+  const std::string takenOver = keyfile();
   hotkey.unregisterShortcut();
-  EXPECT_EQ(gnome.orvikBinding(), "");
+  EXPECT_TRUE(hotkey.registerShortcut("Alt+Space", noop));
+  EXPECT_EQ(keyfile(), takenOver);
   {
-    // The next start finds the consent in GNOME's settings.
+    // The next start finds the consent in GNOME's settings, and follows the saved keys.
     DesktopHotkey restarted(log, DesktopHotkey::Session::wayland, noBus, DesktopKind::gnome);
     restarted.setToggleCommand("/usr/bin/orvik toggle");
     EXPECT_TRUE(restarted.registerShortcut("Ctrl+Alt+K", noop));

@@ -149,8 +149,10 @@ TEST_F(X11HotkeyTest, ShortcutHeldByTheWindowManagerIsRefusedAndLogged) {
   EXPECT_TRUE(hotkey.registerShortcut("Ctrl+Alt+K", counter()));
 }
 
-TEST_F(X11HotkeyTest, RefusedShortcutNamesKRunnerWhenItsShortcutsHoldTheKeys) {
-  if (!openboxHoldsAltSpace()) GTEST_SKIP() << "needs openbox's stock bindings";
+// A key the desktop binds is the desktop's even where the X server would grant Orvik the grab:
+// openbox here leaves Alt+Space free, as KWin does until KRunner's shortcut reaches it.
+TEST_F(X11HotkeyTest, KeysKRunnerHoldsAreNotGrabbedAndItIsNamed) {
+  if (openboxHoldsAltSpace()) GTEST_SKIP() << "openbox holds Alt+Space here";
   // Plasma keeps KRunner's shortcuts here: current keys, defaults, and the program's name.
   testing::TempDir config;
   {
@@ -162,24 +164,20 @@ TEST_F(X11HotkeyTest, RefusedShortcutNamesKRunnerWhenItsShortcutsHoldTheKeys) {
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
   auto noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none");
   DesktopHotkey desktop(log, DesktopHotkey::Session::x11, noBus, DesktopKind::kde);
-  bool registered = true;
-  QElapsedTimer timer;
-  timer.start();
-  while (registered && timer.elapsed() < 30000) {
-    registered = desktop.registerShortcut("Alt+Space", counter());
-    if (registered) {
-      desktop.unregisterShortcut();
-      QThread::msleep(50);
-    }
-  }
-  qputenv("XDG_CONFIG_HOME", saved);
-  EXPECT_FALSE(registered);
+  EXPECT_FALSE(desktop.registerShortcut("Alt+Space", counter()));
   EXPECT_EQ(desktop.status().state, ShortcutState::taken);
   EXPECT_EQ(desktop.status().holder, "KRunner");
   EXPECT_TRUE(log.contains(LogCategory::app, LogLevel::error,
-                           "Could not register the shortcut Alt+Space: KRunner holds it. Choose "
+                           "Could not take the shortcut Alt+Space: KRunner holds it. Choose "
                            "another shortcut in Orvik's settings."))
       << (log.entries().empty() ? "nothing logged" : log.entries().back().message);
+  // Orvik left the keys alone: another client can still grab them.
+  X11Hotkey other(log);
+  EXPECT_TRUE(other.registerShortcut("Alt+Space", counter()));
+  // Keys KRunner does not hold are grabbed as anywhere else.
+  EXPECT_TRUE(desktop.registerShortcut("Ctrl+Alt+K", counter()));
+  EXPECT_EQ(desktop.status().state, ShortcutState::active);
+  qputenv("XDG_CONFIG_HOME", saved);
 }
 
 }  // namespace

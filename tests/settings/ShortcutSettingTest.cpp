@@ -55,6 +55,7 @@ TEST_F(ShortcutSettingTest, RefusedKeysKeepThePreviousShortcutAndSaySo) {
   hotkey.refuse = true;
   EXPECT_FALSE(setting.finishRecording("Ctrl+Space"));
   EXPECT_EQ(setting.warning(), "Ctrl+Space is taken by your desktop");
+  EXPECT_TRUE(setting.refusedByDesktop());
   EXPECT_EQ(defaults.stringValue("togglePalette"), std::nullopt);
   EXPECT_EQ(setting.keys(), "Alt+Space");
   EXPECT_THAT(hotkey.registrations, ElementsAre("Alt+Space", "Ctrl+Space", "Alt+Space"));
@@ -63,6 +64,26 @@ TEST_F(ShortcutSettingTest, RefusedKeysKeepThePreviousShortcutAndSaySo) {
   hotkey.refuse = false;
   setting.beginRecording();
   EXPECT_EQ(setting.warning(), std::nullopt);
+}
+
+TEST_F(ShortcutSettingTest, KeysThatWouldTakeTypingFromEveryAppAreRefusedWithoutAsking) {
+  setting.beginRecording();
+  EXPECT_TRUE(setting.finishRecording("Ctrl+Alt+K"));
+  for (const char* keys : {"2", "Shift+2", "Space", "Shift+K"}) {
+    SCOPED_TRACE(keys);
+    setting.beginRecording();
+    EXPECT_FALSE(setting.finishRecording(keys));
+    EXPECT_EQ(setting.warning(), std::string(keys) +
+                                     " would take that key from typing in every application. "
+                                     "Press it with Ctrl, Alt or Super.");
+    EXPECT_FALSE(setting.refusedByDesktop());
+    EXPECT_EQ(defaults.stringValue("togglePalette"), "Ctrl+Alt+K");
+    EXPECT_EQ(hotkey.registeredKeys(), "Ctrl+Alt+K");
+  }
+  // A function key alone types nothing, and serves.
+  setting.beginRecording();
+  EXPECT_TRUE(setting.finishRecording("F12"));
+  EXPECT_THAT(hotkey.choices, ElementsAre("Ctrl+Alt+K", "F12"));
 }
 
 TEST_F(ShortcutSettingTest, ClearingUnbindsUntilANewRecording) {

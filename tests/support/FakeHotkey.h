@@ -19,6 +19,11 @@ class FakeHotkey : public HotkeyService {
     onKeyDown_ = std::move(onKeyDown);
     return true;
   }
+  // A recording is the user's word: noted, then registered the same way.
+  bool chooseShortcut(const std::string& keys, std::function<void()> onKeyDown) override {
+    choices.push_back(keys);
+    return registerShortcut(keys, std::move(onKeyDown));
+  }
   void unregisterShortcut() override {
     keys_.clear();
     onKeyDown_ = nullptr;
@@ -30,6 +35,7 @@ class FakeHotkey : public HotkeyService {
   const std::string& registeredKeys() const { return keys_; }
 
   std::vector<std::string> registrations;
+  std::vector<std::string> choices;
   bool refuse = false;
 
  private:

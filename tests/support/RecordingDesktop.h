@@ -58,9 +58,10 @@ class RecordingWorkspace : public Workspace {
 class RecordingPasteboard : public Pasteboard {
  public:
   explicit RecordingPasteboard(Effects& effects) : effects_(effects) {}
-  void setString(const std::string& text) override {
+  bool setString(const std::string& text) override {
     contents = text;
     effects_.add("copy " + text);
+    return true;
   }
   std::string contents;
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "settings/SettingsTexts.h"
+#include "ui/ShortcutHelpRow.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/ShortcutRecorder.h"
 
@@ -16,11 +17,13 @@ namespace Texts = SettingsTexts;
 
 GeneralSettingsView::GeneralSettingsView(GeneralSettings::Services services,
                                          ShortcutSetting::Services shortcut,
-                                         std::function<void()> checkForUpdates, QWidget* parent)
+                                         std::function<void()> checkForUpdates, ShortcutHelp help,
+                                         QWidget* parent)
     : QWidget(parent),
       settings_(std::make_unique<GeneralSettings>(services)),
       shortcut_(std::make_unique<ShortcutSetting>(shortcut.defaults, shortcut.hotkey,
-                                                  std::move(shortcut.onKeyDown))) {
+                                                  std::move(shortcut.onKeyDown))),
+      shortcutHelp_(std::move(help)) {
   QVBoxLayout* page = makeSettingsPage(this);
 
   auto* shortcutSection = new FormSection({}, this);
@@ -28,9 +31,15 @@ GeneralSettingsView::GeneralSettingsView(GeneralSettings::Services services,
   shortcutSection->addRow(qs(Texts::kShortcutLabel), recorder_);
   shortcutWarning_ = new WarningLabel({}, this);
   shortcutSection->addWidget(shortcutWarning_);
-  shortcutHelp_ = new QVBoxLayout;
-  shortcutHelp_->setContentsMargins(0, 0, 0, 0);
-  shortcutSection->rows()->addLayout(shortcutHelp_);
+  shortcutHelpRow_ = new ShortcutHelpRow(this);
+  shortcutHelpRow_->setOnTakeOver([this] {
+    if (shortcutHelp_.takeOver) shortcutHelp_.takeOver();
+    update();
+  });
+  shortcutHelpRow_->setOnOpenSettings([this] {
+    if (shortcutHelp_.openDesktopSettings) shortcutHelp_.openDesktopSettings();
+  });
+  shortcutSection->addWidget(shortcutHelpRow_);
   shortcutSection->setFooter(Texts::kShortcutFooter);
   page->addWidget(shortcutSection);
   connect(recorder_, &ShortcutRecorder::settled, this, [this] { update(); });
@@ -118,9 +127,13 @@ void GeneralSettingsView::update() {
   updating_ = true;
   const GeneralSettings& s = *settings_;
 
+  const ShortcutAdvice advice = shortcutHelp_.advice ? shortcutHelp_.advice() : ShortcutAdvice{};
+  shortcutHelpRow_->setAdvice(advice);
+  // The desktop's own words on refused keys say more than the setting's, so only one shows.
   const auto& warning = shortcut_->warning();
   shortcutWarning_->setText(warning ? QString::fromStdString(*warning) : QString());
-  shortcutWarning_->setVisible(warning.has_value());
+  shortcutWarning_->setVisible(warning.has_value() &&
+                               !(shortcut_->refusedByDesktop() && !advice.warning.empty()));
 
   openAtLogin_->setChecked(s.loginEnabled());
   approvalRow_->setVisible(s.showsApprovalRow());

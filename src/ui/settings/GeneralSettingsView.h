@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ShortcutAdvice.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ShortcutSetting.h"
 
@@ -15,8 +16,19 @@ class QVBoxLayout;
 namespace orvik {
 
 class FormSection;
+class ShortcutHelpRow;
 class ShortcutRecorder;
 class WarningLabel;
+
+// What the tab says under the recorder about reaching the shortcut on this desktop, and what its
+// buttons do. Without `advice` nothing is said.
+struct ShortcutHelp {
+  std::function<ShortcutAdvice()> advice;
+  // Moves the desktop's own binding aside so the shortcut can be Orvik's.
+  std::function<void()> takeOver;
+  // Opens the desktop's own shortcut settings.
+  std::function<void()> openDesktopSettings;
+};
 
 // The General tab: the summon shortcut, starting at login, update checks, the default currency,
 // window actions and appearance switching. Draws `GeneralSettings` and forwards the user's
@@ -25,13 +37,15 @@ class GeneralSettingsView : public QWidget {
  public:
   // `checkForUpdates`, when set, is offered as "Check Now" beside the update switch.
   GeneralSettingsView(GeneralSettings::Services services, ShortcutSetting::Services shortcut,
-                      std::function<void()> checkForUpdates, QWidget* parent = nullptr);
+                      std::function<void()> checkForUpdates, ShortcutHelp help = {},
+                      QWidget* parent = nullptr);
   ~GeneralSettingsView() override;
 
   GeneralSettings& settings() { return *settings_; }
   ShortcutRecorder* recorder() const { return recorder_; }
-  // Where a row explaining how to bind the shortcut on this desktop can go, under the recorder.
-  QVBoxLayout* shortcutHelpSlot() const { return shortcutHelp_; }
+  ShortcutHelpRow* shortcutHelpRow() const { return shortcutHelpRow_; }
+  // Reads the shortcut's advice again, as after the desktop answered.
+  void refreshShortcut() { update(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -44,7 +58,8 @@ class GeneralSettingsView : public QWidget {
   std::unique_ptr<ShortcutSetting> shortcut_;
   ShortcutRecorder* recorder_;
   WarningLabel* shortcutWarning_;
-  QVBoxLayout* shortcutHelp_;
+  ShortcutHelp shortcutHelp_;
+  ShortcutHelpRow* shortcutHelpRow_;
   FormSection* loginSection_;
   QCheckBox* openAtLogin_;
   QWidget* approvalRow_;

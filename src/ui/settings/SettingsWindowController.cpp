@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/ShortcutHelpRow.h"
 #include "ui/settings/AboutSettingsView.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/InsightsSettingsView.h"
@@ -25,16 +24,9 @@ SettingsWindow* SettingsWindowController::build() {
   auto* general = new GeneralSettingsView(
       {services_.defaults, services_.loginItems, services_.windows, services_.store,
        services_.queue, services_.log},
-      {services_.defaults, services_.hotkey, services_.togglePalette}, services_.checkForUpdates);
-  if (services_.shortcutAdvice) {
-    auto* help = new ShortcutHelpRow;
-    help->setAdvice(services_.shortcutAdvice());
-    help->setOnTakeOver([this, help] {
-      if (services_.takeOverShortcut) services_.takeOverShortcut();
-      help->setAdvice(services_.shortcutAdvice());
-    });
-    general->shortcutHelpSlot()->addWidget(help);
-  }
+      {services_.defaults, services_.hotkey, services_.togglePalette}, services_.checkForUpdates,
+      {services_.shortcutAdvice, services_.takeOverShortcut, services_.openShortcutSettings});
+  general_ = general;
   auto* quicklinks =
       new QuicklinksSettingsView(services_.store, services_.queue, services_.workspace);
   auto* insights = new InsightsSettingsView(services_.store, services_.clock, services_.locale);
@@ -58,6 +50,10 @@ SettingsWindow* SettingsWindowController::build() {
     services_.defaults.setString(kFrameKey, window->saveGeometry().toBase64().toStdString());
   });
   return window;
+}
+
+void SettingsWindowController::refreshShortcut() {
+  if (general_) general_->refreshShortcut();
 }
 
 void SettingsWindowController::show(SettingsTab tab) {

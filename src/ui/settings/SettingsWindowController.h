@@ -20,6 +20,8 @@
 
 namespace orvik {
 
+class GeneralSettingsView;
+
 // Owns the settings window: built the first time it is shown and thrown away when it closes, so
 // each opening starts from freshly read tabs. One per process, created with the application;
 // main thread. The services outlive it.
@@ -51,6 +53,8 @@ class SettingsWindowController : public QObject {
     std::function<ShortcutAdvice()> shortcutAdvice = {};
     // Moves the desktop's own binding aside so the shortcut can be Orvik's.
     std::function<void()> takeOverShortcut = {};
+    // Opens the desktop's own shortcut settings.
+    std::function<void()> openShortcutSettings = {};
   };
 
   explicit SettingsWindowController(Services services, QObject* parent = nullptr);
@@ -60,12 +64,15 @@ class SettingsWindowController : public QObject {
   void show(SettingsTab tab = SettingsTab::general);
   // The window while it is open; null before the first `show` and after every close.
   SettingsWindow* window() const { return window_; }
+  // Shows the shortcut's advice anew, as after the desktop answered; nothing while closed.
+  void refreshShortcut();
 
  private:
   SettingsWindow* build();
 
   Services services_;
   QPointer<SettingsWindow> window_;
+  QPointer<GeneralSettingsView> general_;
 };
 
 }  // namespace orvik
