@@ -16,15 +16,15 @@ constexpr std::string_view kOpenSettings = "Open Shortcut Settings";
 // The shortcut as Hyprland's portal names it: the application id, then the shortcut's id.
 constexpr std::string_view kPortalShortcutName = "org.orvik.Orvik:togglePalette";
 
-// Where the user assigns a shortcut that the desktop left to them.
-std::string_view assignPlace(DesktopKind desktop) {
+// Where the user sets the keys of a shortcut that the desktop keeps: "System Settings \u203a …".
+std::string_view shortcutPlace(DesktopKind desktop) {
   switch (desktop) {
     case DesktopKind::kde:
-      return "Assign it in System Settings › Shortcuts › Orvik.";
+      return "System Settings \u203a Shortcuts \u203a Orvik";
     case DesktopKind::gnome:
-      return "Assign it in Settings › Keyboard › Keyboard Shortcuts.";
+      return "Settings \u203a Keyboard \u203a Keyboard Shortcuts";
     default:
-      return "Assign it in your desktop's keyboard settings.";
+      return "your desktop's keyboard settings";
   }
 }
 
@@ -84,8 +84,8 @@ ShortcutAdvice adviseShortcut(const ShortcutStatus& status, DesktopKind desktop,
       break;
     case ShortcutState::active:
       if (!status.trigger.empty()) {
-        advice.warning = "Your desktop kept Orvik on " + status.trigger + ". " +
-                         std::string(assignPlace(desktop));
+        advice.warning = "Your desktop shows Orvik on " + status.trigger + ". To change it, use " +
+                         std::string(shortcutPlace(desktop)) + ".";
         offerSettings();
       }
       break;
@@ -126,8 +126,8 @@ ShortcutAdvice adviseShortcut(const ShortcutStatus& status, DesktopKind desktop,
               "bind = " + parsed->hyprlandKeys() + ", global, " + std::string(kPortalShortcutName);
         advice.copyAction = kCopy;
       } else {
-        advice.warning =
-            "Your desktop did not bind " + keys + ". " + std::string(assignPlace(desktop));
+        advice.warning = "Your desktop did not bind " + keys + ". Assign it in " +
+                         std::string(shortcutPlace(desktop)) + ".";
         offerSettings();
       }
       break;

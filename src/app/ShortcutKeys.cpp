@@ -140,6 +140,16 @@ bool ShortcutKeys::isGlobalShortcut() const {
   return ctrl || alt || super || isFunctionKey(key);
 }
 
+bool ShortcutKeys::isGlobalShortcutText(std::string_view text) {
+  if (auto keys = fromText(text)) return keys->isGlobalShortcut();
+  auto parts = splitKeys(text);
+  if (parts.empty()) return false;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+    for (std::string_view modifier : {"Ctrl", "Alt", "Meta"})
+      if (equalIgnoringCase(parts[i], modifier)) return true;
+  return isFunctionKey(parts.back());
+}
+
 std::string ShortcutKeys::text() const {
   std::string out;
   if (ctrl) out += "Ctrl+";

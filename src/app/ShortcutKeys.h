@@ -28,6 +28,9 @@ struct ShortcutKeys {
   // Whether the keys can serve the whole desktop: they hold Ctrl, Alt or Super, or are a function
   // key. A bare key, or Shift with a key, would take that key from typing in every application.
   bool isGlobalShortcut() const;
+  // The same for a key-sequence text, also one whose key has no name here ("Shift+@", as Qt
+  // names Shift+2): only its modifiers and whether its key is a function key count.
+  static bool isGlobalShortcutText(std::string_view text);
 
   std::string text() const;
   // The key's X keysym name: "space", "k", "F5", "comma".

@@ -5,15 +5,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <chrono>
 #include <span>
 
 #include "app/ShortcutKeys.h"
 #include "linux/GnomeShortcuts.h"
+#include "linux/KdeShortcutDaemon.h"
 #include "linux/X11Hotkey.h"
 
 namespace orvik {
 
 namespace {
+
+// How long mutter may take to let go of keys moved off one of its bindings.
+constexpr std::chrono::milliseconds kGnomeSettleTime{1500};
 
 bool desktopNamed(const char* name) {
   const QStringList names = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'));
@@ -23,7 +29,9 @@ bool desktopNamed(const char* name) {
 // KRunner's launch shortcuts: the user's from kglobalshortcutsrc ("Alt+Space\tAlt+F2,...,KRunner"),
 // else Plasma's defaults from KRunner's desktop entry.
 bool krunnerHolds(const ShortcutKeys& keys) {
-  auto matches = [&keys](const QString& list, QLatin1Char separator) {
+  auto matches = [&keys](QString list, QLatin1Char separator) {
+    // KConfig writes the tabs between keys as the escape "\t".
+    list.replace(QLatin1String("\\t"), QLatin1String("\t"));
     for (const QString& text : list.split(separator))
       if (ShortcutKeys::fromText(text.trimmed().toStdString()) == keys) return true;
     return false;
@@ -136,26 +144,40 @@ void DesktopHotkey::onPortalAnswer(const PortalHotkey::Answer& answer) {
       return;
     case Outcome::unassigned:
     case Outcome::bound: {
-      // Plasma drops keys that KRunner holds without a word, and still lists them.
-      std::string holder = holderOf(keys_);
-      if (!holder.empty()) {
+      // The desktop may keep keys of its own, chosen earlier in its settings.
+      auto wanted = ShortcutKeys::fromText(keys_);
+      auto described = ShortcutKeys::fromText(answer.trigger);
+      const bool ownKeys =
+          answer.outcome == Outcome::bound && !(wanted && described && *wanted == *described);
+      const std::string heldKeys = ownKeys && described ? described->text() : keys_;
+      // Plasma drops keys that KRunner holds without a word, and may still list them.
+      if (std::string holder = holderOf(heldKeys); !holder.empty()) {
         log_.error(LogCategory::app,
                    "%{public}s holds %{public}s, so the desktop will not pass it to Orvik. Choose "
                    "another shortcut in Orvik's settings, or free it in the desktop's shortcut "
                    "settings.",
-                   {holder, keys_});
-        setStatus(ShortcutRoute::portal, ShortcutState::taken, keys_, holder);
+                   {holder, heldKeys});
+        setStatus(ShortcutRoute::portal, ShortcutState::taken, heldKeys, holder);
         return;
       }
       if (answer.outcome == Outcome::unassigned) {
         setStatus(ShortcutRoute::portal, ShortcutState::unassigned, keys_);
         return;
       }
-      auto wanted = ShortcutKeys::fromText(keys_);
-      auto described = ShortcutKeys::fromText(answer.trigger);
-      // The desktop may keep keys of its own, chosen earlier in its settings.
-      std::string trigger = wanted && described && *wanted == *described ? "" : answer.trigger;
-      setStatus(ShortcutRoute::portal, ShortcutState::active, keys_, {}, false, {}, trigger);
+      // Plasma 5.27 keeps the keys it stored whatever a session asks for; keys the user has just
+      // recorded are set in its shortcut daemon instead, as its System Settings would.
+      if (ownKeys && choosing_ && desktop_ == DesktopKind::kde &&
+          KdeShortcutDaemon(bus_).setKeys(QString::fromLatin1(PortalHotkey::kSessionToken),
+                                          QString::fromLatin1(PortalHotkey::kShortcutId),
+                                          QString::fromStdString(keys_))) {
+        log_.info(LogCategory::app,
+                  "Plasma's shortcut daemon moved Orvik from %{public}s to %{public}s",
+                  {answer.trigger, keys_});
+        setStatus(ShortcutRoute::portal, ShortcutState::active, keys_);
+        return;
+      }
+      setStatus(ShortcutRoute::portal, ShortcutState::active, keys_, {}, false, {},
+                ownKeys ? answer.trigger : std::string());
       return;
     }
   }
@@ -187,6 +209,7 @@ bool DesktopHotkey::chooseShortcut(const std::string& keys, std::function<void()
 
 bool DesktopHotkey::take(const std::string& keys, std::function<void()> onKeyDown, bool chosen) {
   keys_ = keys;
+  choosing_ = chosen;
   onKeyDown_ = std::move(onKeyDown);
   if (keys.find_first_not_of(" \t") == std::string::npos) {
     unregisterShortcut();
@@ -235,6 +258,7 @@ bool DesktopHotkey::take(const std::string& keys, std::function<void()> onKeyDow
   }
   if (portal_) {
     setStatus(ShortcutRoute::portal, ShortcutState::pending, keys);
+    portal_->setProposesKeys(holderOf(keys).empty());
     return portal_->registerShortcut(keys, handler);
   }
   if (gnome_) {
@@ -333,6 +357,17 @@ std::optional<std::string> DesktopHotkey::takeOver() {
   }
   unregisterShortcut();
   if (!take(shown.keys, onKeyDown_, true)) return std::nullopt;
+  if (status_.route == ShortcutRoute::gnomeKeybinding) {
+    // mutter lets go of the keys it held only after it has read the change, and GNOME's
+    // keyboard daemon does not try a refused grab again: once mutter has had time, Orvik's entry
+    // is written anew so that the daemon asks for the keys once more.
+    const std::string accelerator = parsed->gtkAccelerator();
+    QTimer::singleShot(kGnomeSettleTime, this, [this, keys = *parsed, accelerator] {
+      if (!gnome_ || gnome_->orvikBinding() != accelerator) return;
+      gnome_->writeOrvikBinding({}, toggleCommand_);
+      gnome_->writeOrvikBinding(keys, toggleCommand_);
+    });
+  }
   return shown.keys;
 }
 

@@ -96,6 +96,8 @@ class DesktopHotkey : public QObject, public HotkeyService {
   std::string keys_;
   std::function<void()> onKeyDown_;
   bool hinted_ = false;
+  // The registration under way is keys the user recorded.
+  bool choosing_ = false;
   ShortcutStatus status_;
   std::optional<ShortcutStatus> refusedChoice_;
   std::function<void(const ShortcutStatus&)> onStatusChange_;

@@ -16,12 +16,8 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString kShortcutId = QStringLiteral("togglePalette");
 const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 const QString kApplicationId = QStringLiteral("org.orvik.Orvik");
-// The same token at every start: Plasma up to 6.2 names its shortcut component after it, so a
-// changing token would leave stale owners of the keys behind.
-const QString kSessionToken = QStringLiteral("orvik");
 // Responses of the portal's requests.
 constexpr uint kCancelled = 1;
 
@@ -114,7 +110,7 @@ QString PortalHotkey::requestPath(const QString& token) const {
 
 QVariant PortalHotkey::shortcutList() const {
   QVariantMap properties{{QStringLiteral("description"), QStringLiteral("Show or hide Orvik")}};
-  QString trigger = portalTrigger(keys_);
+  QString trigger = proposesKeys_ ? portalTrigger(keys_) : QString();
   if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
   return QVariant::fromValue(QList<PortalShortcut>{{kShortcutId, properties}});
 }

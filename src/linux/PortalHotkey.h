@@ -42,6 +42,12 @@ class PortalHotkey : public QObject, public HotkeyService {
     std::string reason;
   };
 
+  // The same session token at every start: Plasma up to 6.2 names the shortcut's component after
+  // it (System Settings lists it as "Orvik"), so a changing token would leave stale owners of the
+  // keys behind.
+  static constexpr char kSessionToken[] = "Orvik";
+  static constexpr char kShortcutId[] = "togglePalette";
+
   explicit PortalHotkey(Log& log, QDBusConnection bus = QDBusConnection::sessionBus(),
                         QObject* parent = nullptr);
 
@@ -49,6 +55,10 @@ class PortalHotkey : public QObject, public HotkeyService {
   bool isOffered();
   uint version() const { return version_; }
   void setOnAnswer(std::function<void(const Answer&)> onAnswer) { onAnswer_ = std::move(onAnswer); }
+  // Whether the next registration proposes its keys to the desktop. Keys another program holds
+  // are not proposed: Plasma would drop them without a word. The shortcut is then listed in the
+  // desktop's settings without keys, for the user to give it some.
+  void setProposesKeys(bool proposes) { proposesKeys_ = proposes; }
   // The activation token of the press being handled now; empty when the desktop sent none.
   const std::string& activationToken() const { return activationToken_; }
   bool registerShortcut(const std::string& keys, std::function<void()> onKeyDown) override;
@@ -86,6 +96,7 @@ class PortalHotkey : public QObject, public HotkeyService {
   Step step_ = Step::none;
   QString pendingRequest_;
   bool confirmed_ = false;
+  bool proposesKeys_ = true;
   std::function<void(const Answer&)> onAnswer_;
   std::string activationToken_;
 };

@@ -42,7 +42,7 @@ bool ShortcutSetting::finishRecording(const std::string& keys) {
     warning_.reset();
     return true;
   }
-  if (auto parsed = ShortcutKeys::fromText(keys); parsed && !parsed->isGlobalShortcut()) {
+  if (!ShortcutKeys::isGlobalShortcutText(keys)) {
     warning_ = keys + std::string(SettingsTexts::kShortcutNeedsModifierSuffix);
     registerStored();
     return false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "linux/QuitSignals.h"
 #include "ui/AppDelegate.h"
 
 namespace orvik {
@@ -34,6 +35,8 @@ int runLauncher(int argc, char** argv) {
   QIcon::setFallbackThemeName("Adwaita");
   // Orvik lives behind its shortcut: hiding the palette must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  QuitSignals quitSignals;
 
   LinuxRuntime::Options options;
   for (int i = 1; i < argc; ++i) {

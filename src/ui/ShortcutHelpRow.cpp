@@ -9,18 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/settings/SettingsForm.h"
+
 namespace orvik {
 
 ShortcutHelpRow::ShortcutHelpRow(QWidget* parent)
     : QWidget(parent),
-      warning_(new QLabel(this)),
+      warning_(new WarningLabel({}, this)),
       takeOver_(new QPushButton(this)),
       configLine_(new QLineEdit(this)),
       copy_(new QPushButton(this)),
       openSettings_(new QPushButton(this)) {
-  warning_->setWordWrap(true);
-  warning_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  warning_->setAccessibleName(QStringLiteral("Shortcut help"));
   configLine_->setReadOnly(true);
   configLine_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   configLine_->setAccessibleName(QStringLiteral("Configuration line"));

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace orvik {
 
+class WarningLabel;
+
 // The row under the shortcut recorder that says why the shortcut does not work yet and what to
 // do: a warning, "Use it for Orvik" when GNOME's binding can be moved aside, a button to the
 // desktop's own shortcut settings, and the compositor line with a Copy button. Hidden when all is
@@ -25,14 +27,14 @@ class ShortcutHelpRow : public QWidget {
   // Runs when the user asks for the desktop's own shortcut settings.
   void setOnOpenSettings(std::function<void()> onOpen) { onOpenSettings_ = std::move(onOpen); }
 
-  QLabel& warning() const { return *warning_; }
+  WarningLabel& warning() const { return *warning_; }
   QPushButton& takeOverButton() const { return *takeOver_; }
   QLineEdit& configLine() const { return *configLine_; }
   QPushButton& copyButton() const { return *copy_; }
   QPushButton& openSettingsButton() const { return *openSettings_; }
 
  private:
-  QLabel* warning_;
+  WarningLabel* warning_;
   QPushButton* takeOver_;
   QLineEdit* configLine_;
   QPushButton* copy_;

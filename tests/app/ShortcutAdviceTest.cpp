@@ -128,8 +128,8 @@ TEST(ShortcutAdviceTest, WhatTheSettingsSay) {
   auto keptOwnKeys = status(ShortcutRoute::portal, ShortcutState::active, "Ctrl+Alt+K");
   keptOwnKeys.trigger = "Alt+Space";
   ShortcutAdvice plasmaKept = warning(
-      "Your desktop kept Orvik on Alt+Space. Assign it in System Settings \u203a Shortcuts "
-      "\u203a Orvik.");
+      "Your desktop shows Orvik on Alt+Space. To change it, use System Settings \u203a "
+      "Shortcuts \u203a Orvik.");
   plasmaKept.openSettingsAction = "Open Shortcut Settings";
   ShortcutAdvice sway = warning(
       "sway lets no application take a shortcut. Add this line to ~/.config/sway/config and "

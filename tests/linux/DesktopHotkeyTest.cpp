@@ -120,7 +120,7 @@ TEST_F(DesktopHotkeyTest, PortalRegistersBindsAndDeliversPressesWithTheirToken) 
       hotkey.registerShortcut("Alt+Space", [&] { tokens.push_back(hotkey.activationToken()); }));
   EXPECT_EQ(hotkey.status().state, ShortcutState::pending);
   ASSERT_TRUE(waitFor([&] { return !tokens.empty(); }));
-  EXPECT_EQ(portal.calls(4), (QStringList{"registered org.orvik.Orvik", "session orvik", "listed",
+  EXPECT_EQ(portal.calls(4), (QStringList{"registered org.orvik.Orvik", "session Orvik", "listed",
                                           "bound togglePalette ALT+space"}));
   EXPECT_EQ(tokens, (std::vector<std::string>{"portal-token-1"}));
   EXPECT_TRUE(hotkey.activationToken().empty());
@@ -145,21 +145,21 @@ TEST_F(DesktopHotkeyTest, EachDesktopsAnswerIsBelievedOnlyAsFarAsItGoes) {
   const Case cases[] = {
       {"plasma-6.4",
        DesktopKind::kde,
-       {"registered org.orvik.Orvik", "session orvik", "listed", "bound togglePalette ALT+space",
+       {"registered org.orvik.Orvik", "session Orvik", "listed", "bound togglePalette ALT+space",
         "listed"},
        ShortcutState::active,
        "",
        true},
       {"hyprland",
        DesktopKind::hyprland,
-       {"registered org.orvik.Orvik", "session orvik", "listed", "bound togglePalette ALT+space",
+       {"registered org.orvik.Orvik", "session Orvik", "listed", "bound togglePalette ALT+space",
         "listed"},
        ShortcutState::unassigned,
        "",
        false},
       {"cancel",
-       DesktopKind::gnome,
-       {"registered org.orvik.Orvik", "session orvik", "listed", "bound togglePalette ALT+space"},
+       DesktopKind::otherWayland,
+       {"registered org.orvik.Orvik", "session Orvik", "listed", "bound togglePalette ALT+space"},
        ShortcutState::refused,
        "",
        false},
@@ -197,12 +197,12 @@ TEST_F(DesktopHotkeyTest, ANewChoiceMakesANewSessionAndShowsTheKeysTheDesktopKep
   // The desktop keeps what it stored: the shortcut still works, on its old keys.
   ASSERT_TRUE(waitFor([&] { return presses == 2; }));
   EXPECT_EQ(portal.calls(6),
-            (QStringList{"session orvik", "listed", "bound togglePalette ALT+space", "closed",
-                         "session orvik", "listed"}));
+            (QStringList{"session Orvik", "listed", "bound togglePalette ALT+space", "closed",
+                         "session Orvik", "listed"}));
   EXPECT_EQ(hotkey.status().state, ShortcutState::active);
   EXPECT_EQ(hotkey.status().trigger, "ALT+space");
   EXPECT_EQ(adviseShortcut(hotkey.status(), DesktopKind::kde, "orvik toggle").warning,
-            "Your desktop kept Orvik on ALT+space. Assign it in System Settings \u203a "
+            "Your desktop shows Orvik on ALT+space. To change it, use System Settings \u203a "
             "Shortcuts \u203a Orvik.");
 }
 

@@ -69,7 +69,8 @@ TEST_F(ShortcutSettingTest, RefusedKeysKeepThePreviousShortcutAndSaySo) {
 TEST_F(ShortcutSettingTest, KeysThatWouldTakeTypingFromEveryAppAreRefusedWithoutAsking) {
   setting.beginRecording();
   EXPECT_TRUE(setting.finishRecording("Ctrl+Alt+K"));
-  for (const char* keys : {"2", "Shift+2", "Space", "Shift+K"}) {
+  // "Shift+@" is how Qt names Shift+2 on a US keyboard.
+  for (const char* keys : {"2", "Shift+2", "Space", "Shift+K", "Shift+@", "@"}) {
     SCOPED_TRACE(keys);
     setting.beginRecording();
     EXPECT_FALSE(setting.finishRecording(keys));

@@ -177,6 +177,8 @@ TEST_F(SettingsUiTest, TheRecorderLetsGoOfTheShortcutAndTakesTheNewOneAtOnce) {
   EXPECT_EQ(hotkey.registeredKeys(), "Ctrl+Alt+K");
   EXPECT_EQ(defaults.stringValue("togglePalette"), "Ctrl+Alt+K");
 
+  // One recording each time: Space on the field records again.
+  QTest::keyClick(recorder, Qt::Key_Space);
   hotkey.refuse = true;
   QTest::keyClick(recorder, Qt::Key_Space, Qt::ControlModifier);
   EXPECT_NE(shownLabel(window, "Ctrl+Space is taken by your desktop"), nullptr);
@@ -184,10 +186,25 @@ TEST_F(SettingsUiTest, TheRecorderLetsGoOfTheShortcutAndTakesTheNewOneAtOnce) {
   EXPECT_EQ(recorder->keySequence(), QKeySequence("Ctrl+Alt+K"));
   hotkey.refuse = false;
 
+  QTest::keyClick(recorder, Qt::Key_Return);
   QTest::keyClick(recorder, Qt::Key_Backspace);
   EXPECT_EQ(defaults.stringValue("togglePalette"), "");
   EXPECT_EQ(hotkey.registeredKeys(), "");
   EXPECT_TRUE(recorder->keySequence().isEmpty());
+}
+
+TEST_F(SettingsUiTest, AfterARecordingTheWindowsOwnShortcutsWorkAgain) {
+  SettingsWindow* window = show(SettingsTab::general);
+  auto* recorder =
+      static_cast<GeneralSettingsView*>(window->page(SettingsTab::general))->recorder();
+  recorder->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(recorder, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_EQ(defaults.stringValue("togglePalette"), "Ctrl+Alt+O");
+  // A user who closes the window right away keeps the keys just recorded.
+  QTest::keyClick(recorder, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(defaults.stringValue("togglePalette"), "Ctrl+Alt+O");
+  EXPECT_EQ(hotkey.registeredKeys(), "Ctrl+Alt+O");
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(SettingsUiTest, EscapeCancelsARecording) {

@@ -1,5 +1,7 @@
 #include "ui/ShortcutHelpRow.h"
 
+#include "ui/settings/SettingsForm.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

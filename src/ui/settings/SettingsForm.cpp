@@ -135,8 +135,11 @@ WarningLabel::WarningLabel(const QString& text, QWidget* parent) : QWidget(paren
           .pixmap(size, size));
   sign->setAccessibleName("Warning");
   label_ = new QLabel(text, this);
-  row->addWidget(sign);
-  row->addWidget(label_);
+  // Long warnings, such as the shortcut's advice, wrap within the form.
+  label_->setWordWrap(true);
+  label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  row->addWidget(sign, 0, Qt::AlignTop);
+  row->addWidget(label_, 1);
   row->addStretch(1);
   setAccessibleName(text);
 }

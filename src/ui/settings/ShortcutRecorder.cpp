@@ -38,6 +38,8 @@ void ShortcutRecorder::showStored() {
 }
 
 bool ShortcutRecorder::event(QEvent* event) {
+  // Unless it records, the field claims no keys: the window's own shortcuts keep working.
+  if (!armed_ && event->type() == QEvent::ShortcutOverride) return QWidget::event(event);
   // Tab moves focus as everywhere else in the window instead of being recorded.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -51,8 +53,18 @@ bool ShortcutRecorder::event(QEvent* event) {
 void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const Qt::KeyboardModifiers modifiers = event->modifiers() & kShortcutModifiers;
+  if (!armed_) {
+    if (modifiers == Qt::NoModifier &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      arm();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+    return;
+  }
   if (isModifierKey(key)) return;
   if (modifiers == Qt::NoModifier && key == Qt::Key_Escape) {
+    armed_ = false;
     setting_.cancelRecording();
     showStored();
     emit settled();
@@ -70,20 +82,31 @@ void ShortcutRecorder::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void ShortcutRecorder::finish(const QKeySequence& keys) {
-  // Typing again after a recording records again.
+  armed_ = false;
   setting_.beginRecording();
   setting_.finishRecording(keys.toString(QKeySequence::PortableText).toStdString());
   showStored();
   emit settled();
 }
 
-void ShortcutRecorder::focusInEvent(QFocusEvent* event) {
-  QKeySequenceEdit::focusInEvent(event);
+void ShortcutRecorder::arm() {
+  armed_ = true;
   setting_.beginRecording();
   emit settled();
 }
 
+void ShortcutRecorder::focusInEvent(QFocusEvent* event) {
+  QKeySequenceEdit::focusInEvent(event);
+  arm();
+}
+
+void ShortcutRecorder::mousePressEvent(QMouseEvent* event) {
+  QKeySequenceEdit::mousePressEvent(event);
+  if (!armed_) arm();
+}
+
 void ShortcutRecorder::focusOutEvent(QFocusEvent* event) {
+  armed_ = false;
   if (setting_.isRecording()) {
     setting_.cancelRecording();
     showStored();

@@ -6,9 +6,11 @@
 
 namespace orvik {
 
-// The field that records the summon shortcut: one key combination. Escape cancels, Backspace or
-// Delete clears, Tab moves on. While it has focus the live shortcut is let go, so that pressing
-// the current keys reaches the field; each recorded combination is taken at once. Main thread.
+// The field that records the summon shortcut: one key combination each time it is entered or
+// clicked (Space or Return on it records again). Escape cancels, Backspace or Delete clears, Tab
+// moves on. While it records, the live shortcut is let go, so that pressing the current keys
+// reaches the field; the recorded combination is taken at once. After a recording the keys go
+// on to the window again, so Ctrl+W closes it rather than becoming the shortcut. Main thread.
 class ShortcutRecorder : public QKeySequenceEdit {
   Q_OBJECT
  public:
@@ -24,12 +26,16 @@ class ShortcutRecorder : public QKeySequenceEdit {
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void showStored();
+  void arm();
   void finish(const QKeySequence& keys);
 
   ShortcutSetting& setting_;
+  // Whether the next key press is recorded.
+  bool armed_ = false;
 };
 
 }  // namespace orvik
