@@ -140,7 +140,6 @@ WarningLabel::WarningLabel(const QString& text, QWidget* parent) : QWidget(paren
   label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row->addWidget(sign, 0, Qt::AlignTop);
   row->addWidget(label_, 1);
-  row->addStretch(1);
   setAccessibleName(text);
 }
 
