@@ -175,7 +175,9 @@ TEST_F(DesktopHotkeyTest, EachDesktopsAnswerIsBelievedOnlyAsFarAsItGoes) {
     hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
     ASSERT_TRUE(waitFor([&] { return hotkey.status().state != ShortcutState::pending; }));
     EXPECT_EQ(portal.calls(c.calls.size()), c.calls);
-    if (c.pressed) EXPECT_TRUE(waitFor([&] { return presses == 1; }));
+    if (c.pressed) {
+      EXPECT_TRUE(waitFor([&] { return presses == 1; }));
+    }
     EXPECT_EQ(hotkey.status().state, c.state);
     EXPECT_EQ(hotkey.status().trigger, c.trigger);
     EXPECT_EQ(log.contains(LogCategory::app, LogLevel::info,
