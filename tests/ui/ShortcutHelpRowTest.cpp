@@ -30,7 +30,7 @@ TEST_F(ShortcutHelpRowTest, ShowsWhatTheAdviceSaysAndCopiesTheLine) {
   EXPECT_FALSE(row->isVisible());
 
   ShortcutStatus sway{
-      ShortcutRoute::compositorConfig, ShortcutState::needsChoice, "Alt+Space", "", false, ""};
+      ShortcutRoute::compositorConfig, ShortcutState::needsChoice, "Alt+Space", "", false, "", ""};
   row->setAdvice(adviseShortcut(sway, DesktopKind::sway, "orvik toggle"));
   EXPECT_TRUE(row->isVisible());
   EXPECT_TRUE(row->warning().text().startsWith("sway lets no application take a shortcut."));
@@ -47,6 +47,7 @@ TEST_F(ShortcutHelpRowTest, ShowsWhatTheAdviceSaysAndCopiesTheLine) {
                       "Alt+Space",
                       "GNOME's window menu",
                       true,
+                      "",
                       ""};
   row->setAdvice(adviseShortcut(held, DesktopKind::gnome, "orvik toggle"));
   EXPECT_EQ(row->warning().text(), "Alt+Space is taken by GNOME's window menu.");
@@ -56,6 +57,19 @@ TEST_F(ShortcutHelpRowTest, ShowsWhatTheAdviceSaysAndCopiesTheLine) {
   EXPECT_EQ(row->takeOverButton().text(), "Use it for Orvik");
   QTest::mouseClick(&row->takeOverButton(), Qt::LeftButton);
   EXPECT_EQ(takeOvers, 1);
+
+  // KRunner's keys are freed in Plasma's own settings, which the row opens.
+  int opened = 0;
+  row->setOnOpenSettings([&] { ++opened; });
+  held.holder = "KRunner";
+  held.holderCanMove = false;
+  row->setAdvice(adviseShortcut(held, DesktopKind::kde, "orvik toggle"));
+  EXPECT_TRUE(row->warning().text().startsWith("Alt+Space is taken by KRunner."));
+  EXPECT_FALSE(row->takeOverButton().isVisible());
+  ASSERT_TRUE(row->openSettingsButton().isVisible());
+  EXPECT_EQ(row->openSettingsButton().accessibleName(), "Open Shortcut Settings");
+  QTest::mouseClick(&row->openSettingsButton(), Qt::LeftButton);
+  EXPECT_EQ(opened, 1);
 
   row->setAdvice({});
   EXPECT_FALSE(row->isVisible());
