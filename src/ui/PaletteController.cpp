@@ -32,6 +32,17 @@ PaletteController::PaletteController(AppModel& model, Actions actions, Screens& 
   panel_->setOnKeyChange([this](bool key) {
     if (key) {
       log_.debug(LogCategory::palette, "Panel became key");
+      if (!keySince_.isValid()) keySince_.start();
+      return;
+    }
+    // A window manager still settling the close of another window (the settings, say) may move
+    // the keyboard on just after the palette got it. Before the user has typed, and only once
+    // per summons, the palette asks for it again instead of going away.
+    if (panel_->isVisible() && !askedAgain_ && keySince_.isValid() &&
+        keySince_.elapsed() < kSettleTime.count() && model_.query().empty()) {
+      askedAgain_ = true;
+      log_.debug(LogCategory::palette, "Panel lost the keyboard as it came; asking again");
+      activateWindow(*panel_, activationToken_);
       return;
     }
     log_.debug(LogCategory::palette, "Panel resigned key");
@@ -71,6 +82,9 @@ void PaletteController::present(const std::string& activationToken) {
     frame.origin = *origin;
     panel_->setGeometry(QtScreens::toQt(frame));
   }
+  keySince_.invalidate();
+  activationToken_ = activationToken;
+  askedAgain_ = false;
   panel_->show();
   panel_->raise();
   activateWindow(*panel_, activationToken);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +47,9 @@ class PaletteController : public QObject {
   PaletteController(AppModel& model, Actions actions, Screens& screens, Log& log, IconCache* icons);
   ~PaletteController() override;
 
+  // How long after getting the keyboard a loss of it is taken for the window manager settling.
+  static constexpr std::chrono::milliseconds kSettleTime{500};
+
   CommandPanel& panel() const { return *panel_; }
   PaletteView& view() const { return *view_; }
 
@@ -71,6 +76,12 @@ class PaletteController : public QObject {
   Screens& screens_;
   Log& log_;
   std::unique_ptr<CommandPanel> panel_;
+  // The summons being shown: when the panel got the keyboard, and with which token, so that a
+  // window manager that hands the keyboard on right after (from a window closed just before)
+  // can be asked once more.
+  QElapsedTimer keySince_;
+  std::string activationToken_;
+  bool askedAgain_ = false;
   PaletteView* view_;
   std::size_t observer_;
   bool fitPending_ = false;
