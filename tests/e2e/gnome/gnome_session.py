@@ -165,7 +165,8 @@ def begin(session, orvik_built, settings=()):
                 os.path.join(WORK, "bin/orvik-desktop"))
     # Both X servers put their sockets here and refuse a folder others cannot write to.
     if not os.path.isdir("/tmp/.X11-unix"):
-        os.mkdir("/tmp/.X11-unix")
+        # Another test's X server may make it at the same moment.
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
         os.chmod("/tmp/.X11-unix", 0o1777)
     if os.stat("/tmp/.X11-unix").st_mode & 0o1777 != 0o1777:
         fail("/tmp/.X11-unix is not mode 1777; the X server cannot create its socket")
