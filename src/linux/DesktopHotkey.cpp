@@ -262,27 +262,8 @@ bool DesktopHotkey::take(const std::string& keys, std::function<void()> onKeyDow
     return portal_->registerShortcut(keys, handler);
   }
   if (gnome_) {
-    if (chosen || gnome_->orvikBinding()) {
-      if (registerWithGnome(keys, chosen)) return true;
-      return refuseChoice();
-    }
-    if (auto parsed = ShortcutKeys::fromText(keys)) {
-      if (auto holder = gnome_->holderOf(*parsed)) {
-        setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::taken, keys, holder->name,
-                  holder->movable);
-        log_.info(LogCategory::app,
-                  "GNOME holds %{public}s for %{public}s. Choose a shortcut in Orvik's settings; "
-                  "until then use `orvik toggle`.",
-                  {keys, holder->name});
-        return false;
-      }
-    }
-    setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::needsChoice, keys);
-    log_.info(LogCategory::app,
-              "GNOME can show Orvik on %{public}s once you choose the shortcut in Orvik's "
-              "settings; until then use `orvik toggle`.",
-              {keys});
-    return false;
+    if (registerWithGnome(keys, chosen)) return true;
+    return refuseChoice();
   }
   if (session_ == Session::wayland) {
     setStatus(ShortcutRoute::compositorConfig, ShortcutState::needsChoice, keys);
@@ -322,10 +303,20 @@ bool DesktopHotkey::registerWithGnome(const std::string& keys, bool chosen) {
   if (auto holder = gnome_->holderOf(*parsed)) {
     setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::taken, keys, holder->name,
               holder->movable);
-    log_.error(LogCategory::app,
-               "GNOME's keyboard shortcut %{public}s is held by %{public}s, so Orvik did not take "
-               "it. Choose another shortcut, or give it to Orvik in Orvik's settings.",
-               {keys, holder->name});
+    log_.info(LogCategory::app,
+              "GNOME holds %{public}s for %{public}s, so Orvik did not take it. Choose another "
+              "shortcut in Orvik's settings, or give it to Orvik there; until then use `orvik "
+              "toggle`.",
+              {keys, holder->name});
+    return false;
+  }
+  // Without an entry of Orvik's in GNOME's settings, only recorded keys are the user's word.
+  if (!chosen && !gnome_->orvikBinding()) {
+    setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::needsChoice, keys);
+    log_.info(LogCategory::app,
+              "GNOME can show Orvik on %{public}s once you choose the shortcut in Orvik's "
+              "settings; until then use `orvik toggle`.",
+              {keys});
     return false;
   }
   // A saved shortcut already in GNOME's settings is left as it stands.

@@ -12,8 +12,8 @@ const QString kService = QStringLiteral("org.kde.kglobalaccel");
 const QString kPath = QStringLiteral("/kglobalaccel");
 const QString kInterface = QStringLiteral("org.kde.KGlobalAccel");
 
-// The daemon names an action by its component's and its own ids, then their display names,
-// which it keeps from when the portal registered them when left empty.
+// The daemon names an action by its component's and its own ids, then their display names; left
+// empty, the names the portal registered stay.
 QStringList actionId(const QString& component, const QString& action) {
   return {component, action, QString(), QString()};
 }

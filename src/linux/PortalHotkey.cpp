@@ -62,11 +62,8 @@ bool PortalHotkey::isOffered() {
       kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << kInterface << QStringLiteral("version");
   QDBusMessage reply = bus_.call(get, QDBus::Block, 2000);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-  QVariant version = reply.arguments().first();
-  if (version.canConvert<QDBusVariant>()) version = version.value<QDBusVariant>().variant();
-  version_ = version.toUInt();
-  return true;
+  // Every version offers what Orvik asks; only the interface's presence matters.
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
 }
 
 void PortalHotkey::registerApplication() {

@@ -51,9 +51,8 @@ class PortalHotkey : public QObject, public HotkeyService {
   explicit PortalHotkey(Log& log, QDBusConnection bus = QDBusConnection::sessionBus(),
                         QObject* parent = nullptr);
 
-  // Whether the bus has a portal that offers global shortcuts (and reads its version).
+  // Whether the bus has a portal that offers global shortcuts.
   bool isOffered();
-  uint version() const { return version_; }
   void setOnAnswer(std::function<void(const Answer&)> onAnswer) { onAnswer_ = std::move(onAnswer); }
   // Whether the next registration proposes its keys to the desktop. Keys another program holds
   // are not proposed: Plasma would drop them without a word. The shortcut is then listed in the
@@ -91,7 +90,6 @@ class PortalHotkey : public QObject, public HotkeyService {
   QString session_;
   std::function<void()> onKeyDown_;
   int nextToken_ = 0;
-  uint version_ = 0;
   bool registered_ = false;
   Step step_ = Step::none;
   QString pendingRequest_;
