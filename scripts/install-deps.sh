@@ -6,7 +6,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   # core libraries
-  libicu-dev nlohmann-json3-dev libplist-dev liburiparser-dev
+  libicu-dev nlohmann-json3-dev liburiparser-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # desktop adapters

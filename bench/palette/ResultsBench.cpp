@@ -66,8 +66,8 @@ struct Palette {
     auto apps = syntheticApps(appCount);
     Ranker ranker;
     for (std::size_t i = 0; i < apps.size(); i += 50) {
-      ranker.usage[apps[i].bundleID] = {static_cast<std::int64_t>(1 + i % 20),
-                                        clock.now() - std::chrono::hours(i % 500)};
+      ranker.usage[apps[i].desktopFileID] = {static_cast<std::int64_t>(1 + i % 20),
+                                             clock.now() - std::chrono::hours(i % 500)};
     }
     model.setApps(std::move(apps));
     model.setRanker(std::move(ranker));

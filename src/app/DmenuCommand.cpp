@@ -37,7 +37,7 @@ std::vector<AppEntry> choicesFromLines(std::span<const std::string_view> lines) 
 std::optional<std::size_t> chosenLine(const PaletteItem& row, std::size_t lineCount) {
   const auto* entry = std::get_if<AppEntry>(&row.payload);
   if (!entry) return std::nullopt;
-  const std::string& id = entry->bundleID;
+  const std::string& id = entry->desktopFileID;
   std::size_t index = 0;
   auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), index);
   if (error != std::errc() || end != id.data() + id.size() || index >= lineCount)

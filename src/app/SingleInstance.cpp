@@ -33,7 +33,7 @@ void SingleInstance::quitOlderInstances(std::function<void()> done) {
     return;
   }
   for (auto& copy : handshake->olderCopies) {
-    log_.info(LogCategory::app, "Asking older Orvik (pid %d) to quit", {copy.pid});
+    log_.info(LogCategory::app, "Asking older Orvik (pid {}) to quit", copy.pid);
     processes_.terminate(copy);
   }
   handshake->deadline = clock_.monotonicNow() + kQuitGrace;
@@ -57,7 +57,7 @@ void SingleInstance::poll(std::shared_ptr<Handshake> handshake) {
 void SingleInstance::finish(const std::shared_ptr<Handshake>& handshake) {
   for (auto& copy : handshake->olderCopies) {
     if (!processes_.isRunning(copy)) continue;
-    log_.error(LogCategory::app, "Older Orvik (pid %d) ignored the quit, forcing it", {copy.pid});
+    log_.error(LogCategory::app, "Older Orvik (pid {}) ignored the quit, forcing it", copy.pid);
     processes_.forceTerminate(copy);
   }
   if (handshake->done) handshake->done();

@@ -133,14 +133,13 @@ void UpdateController::offer(const Release& release) {
     switch (choice) {
       case UpdateChoice::download:
         if (!services_.workspace.openURL(release.pageURL)) {
-          services_.log.error(LogCategory::app, "Could not open the release page %{public}s",
-                              {release.pageURL});
+          services_.log.error(LogCategory::app, "Could not open the release page {}",
+                              release.pageURL);
         }
         break;
       case UpdateChoice::skip:
         services_.defaults.setString(kSkippedUpdateVersionKey, release.version.text());
-        services_.log.info(LogCategory::app, "Skipping version %{public}s",
-                           {release.version.text()});
+        services_.log.info(LogCategory::app, "Skipping version {}", release.version.text());
         break;
       case UpdateChoice::later:
         break;
@@ -153,17 +152,16 @@ void UpdateController::offer(const Release& release) {
 void UpdateController::noteOutcome(const UpdateCheckOutcome& outcome, bool userInitiated) {
   using Kind = UpdateCheckOutcome::Kind;
   if (outcome.kind == Kind::failed) {
-    services_.log.error(LogCategory::app, "Update check failed: %{public}s", {outcome.failure});
+    services_.log.error(LogCategory::app, "Update check failed: {}", outcome.failure);
     return;
   }
   // Only an answered check counts: a failed one at login is tried again at the next start.
   auto now = std::chrono::duration<double>(services_.clock.now().time_since_epoch()).count();
   services_.defaults.setDouble(kLastUpdateCheckKey, std::floor(now));
   if (outcome.kind == Kind::newer) {
-    services_.log.info(LogCategory::app, "Update %{public}s is available",
-                       {outcome.release->version.text()});
+    services_.log.info(LogCategory::app, "Update {} is available", outcome.release->version.text());
   } else {
-    services_.log.info(LogCategory::app, "Orvik %{public}s is up to date", {running_.text()});
+    services_.log.info(LogCategory::app, "Orvik {} is up to date", running_.text());
   }
 }
 

@@ -33,8 +33,7 @@ void RatesFetcher::fetchRates(Completion done) {
 
 std::optional<CurrencyRates> RatesFetcher::accept(const HttpResult& result) {
   if (result.transportError) {
-    log_.error(LogCategory::store, "Could not reach the rates feed: %{public}s",
-               {*result.transportError});
+    log_.error(LogCategory::store, "Could not reach the rates feed: {}", *result.transportError);
     return std::nullopt;
   }
   if (!result.status || *result.status != 200 || !isUtf8(result.body)) {
@@ -47,7 +46,7 @@ std::optional<CurrencyRates> RatesFetcher::accept(const HttpResult& result) {
     return std::nullopt;
   }
   if (storeRates_) storeRates_(*rates);
-  log_.info(LogCategory::store, "Fetched %ld currency rates", {rates->perEuro.size()});
+  log_.info(LogCategory::store, "Fetched {} currency rates", rates->perEuro.size());
   return rates;
 }
 

@@ -12,8 +12,8 @@ AppFolderWatcher::AppFolderWatcher(FileWatchService& service, Log& log,
               "Could not watch the application folders. The index will only be built at launch");
     return;
   }
-  log.info(LogCategory::index, "Watching %ld application folders for changes",
-           {static_cast<long>(folders.size())});
+  log.info(LogCategory::index, "Watching {} application folders for changes",
+           static_cast<long>(folders.size()));
 }
 
 }  // namespace orvik

@@ -9,9 +9,9 @@
 
 namespace orvik {
 
-AppEntry makeAppEntry(std::string url, std::string name, std::string bundleID) {
+AppEntry makeAppEntry(std::string path, std::string name, std::string desktopFileID) {
   FuzzyText match = FuzzyText::fold(name);
-  return AppEntry{std::move(url), std::move(name), std::move(bundleID), std::move(match)};
+  return AppEntry{std::move(path), std::move(name), std::move(desktopFileID), std::move(match)};
 }
 
 std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
@@ -20,8 +20,8 @@ std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
     ++uses[entry.name];
   for (auto& entry : entries) {
     if (uses[entry.name] < 2) continue;
-    std::string fileName = std::filesystem::path(entry.url).stem().string();
-    if (fileName != entry.name) entry = makeAppEntry(entry.url, fileName, entry.bundleID);
+    std::string fileName = std::filesystem::path(entry.path).stem().string();
+    if (fileName != entry.name) entry = makeAppEntry(entry.path, fileName, entry.desktopFileID);
   }
   return entries;
 }
@@ -44,12 +44,12 @@ void sortByName(std::vector<AppEntry>& entries) {
   entries = std::move(sorted);
 }
 
-bool AppIndexBuilder::claim(const std::string& bundleID) {
-  return ids_.insert(bundleID).second;
+bool AppIndexBuilder::claim(const std::string& desktopFileID) {
+  return ids_.insert(desktopFileID).second;
 }
 
 void AppIndexBuilder::add(AppEntry entry) {
-  if (claim(entry.bundleID)) entries_.push_back(std::move(entry));
+  if (claim(entry.desktopFileID)) entries_.push_back(std::move(entry));
 }
 
 void AppIndexBuilder::addClaimed(AppEntry entry) {

@@ -9,7 +9,7 @@
 namespace orvik {
 
 // An entry with its match text folded from `name`.
-AppEntry makeAppEntry(std::string url, std::string name, std::string bundleID);
+AppEntry makeAppEntry(std::string path, std::string name, std::string desktopFileID);
 
 // Where two or more entries share a display name, each of them whose file name (without its
 // extension) differs from that name is shown by its file name instead. Order is kept.
@@ -23,8 +23,8 @@ void sortByName(std::vector<AppEntry>& entries);
 // for an identifier wins. Any thread; one scan at a time.
 class AppIndexBuilder {
  public:
-  // Records that `bundleID` was found. False when it was found before.
-  bool claim(const std::string& bundleID);
+  // Records that `desktopFileID` was found. False when it was found before.
+  bool claim(const std::string& desktopFileID);
   // Adds `entry` unless its identifier was found before.
   void add(AppEntry entry);
   // Adds `entry` whose identifier the caller has just claimed.

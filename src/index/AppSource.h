@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "index/AppEntry.h"
-#include "index/BundleScanner.h"
 
 namespace orvik {
 
@@ -15,12 +14,5 @@ struct AppSource {
   std::vector<std::string> applicationFolders;
   std::function<std::vector<AppEntry>()> scanApplications;
 };
-
-// Application bundles in `locations`.
-inline AppSource bundleAppSource(BundleLocations locations) {
-  auto folders = locations.applicationFolders;
-  return AppSource{std::move(folders),
-                   [locations = std::move(locations)] { return scanApplications(locations); }};
-}
 
 }  // namespace orvik

@@ -153,10 +153,10 @@ void DesktopHotkey::onPortalAnswer(const PortalHotkey::Answer& answer) {
       // Plasma drops keys that KRunner holds without a word, and may still list them.
       if (std::string holder = holderOf(heldKeys); !holder.empty()) {
         log_.error(LogCategory::app,
-                   "%{public}s holds %{public}s, so the desktop will not pass it to Orvik. Choose "
+                   "{} holds {}, so the desktop will not pass it to Orvik. Choose "
                    "another shortcut in Orvik's settings, or free it in the desktop's shortcut "
                    "settings.",
-                   {holder, heldKeys});
+                   holder, heldKeys);
         setStatus(ShortcutRoute::portal, ShortcutState::taken, heldKeys, holder);
         return;
       }
@@ -170,9 +170,8 @@ void DesktopHotkey::onPortalAnswer(const PortalHotkey::Answer& answer) {
           KdeShortcutDaemon(bus_).setKeys(QString::fromLatin1(PortalHotkey::kSessionToken),
                                           QString::fromLatin1(PortalHotkey::kShortcutId),
                                           QString::fromStdString(keys_))) {
-        log_.info(LogCategory::app,
-                  "Plasma's shortcut daemon moved Orvik from %{public}s to %{public}s",
-                  {answer.trigger, keys_});
+        log_.info(LogCategory::app, "Plasma's shortcut daemon moved Orvik from {} to {}",
+                  answer.trigger, keys_);
         setStatus(ShortcutRoute::portal, ShortcutState::active, keys_);
         return;
       }
@@ -237,11 +236,11 @@ bool DesktopHotkey::take(const std::string& keys, std::function<void()> onKeyDow
     if (std::string holder = holderOf(keys); !holder.empty()) {
       auto parsed = ShortcutKeys::fromText(keys);
       auto gnomeHolder = gnome_ && parsed ? gnome_->holderOf(*parsed) : std::nullopt;
-      log_.error(
-          LogCategory::app,
-          "Could not take the shortcut %{public}s: %{public}s holds it. Choose another "
-          "shortcut in Orvik's settings%{public}s.",
-          {keys, holder, gnomeHolder && gnomeHolder->movable ? ", or give it to Orvik there" : ""});
+      log_.error(LogCategory::app,
+                 "Could not take the shortcut {}: {} holds it. Choose another "
+                 "shortcut in Orvik's settings{}.",
+                 keys, holder,
+                 gnomeHolder && gnomeHolder->movable ? ", or give it to Orvik there" : "");
       setStatus(ShortcutRoute::keyGrab, ShortcutState::taken, keys, holder,
                 gnomeHolder && gnomeHolder->movable);
       return refuseChoice();
@@ -271,8 +270,8 @@ bool DesktopHotkey::take(const std::string& keys, std::function<void()> onKeyDow
       hinted_ = true;
       log_.error(LogCategory::app,
                  "This desktop offers no global shortcuts to Orvik. Add this to its "
-                 "configuration to show Orvik on %{public}s: %{public}s",
-                 {keys, compositorLine(desktop_, keys, toggleCommand_)});
+                 "configuration to show Orvik on {}: {}",
+                 keys, compositorLine(desktop_, keys, toggleCommand_));
     }
     return false;
   }
@@ -281,9 +280,9 @@ bool DesktopHotkey::take(const std::string& keys, std::function<void()> onKeyDow
     hinted_ = true;
     log_.error(LogCategory::app,
                "This desktop offers no global shortcuts to Orvik. Bind `orvik toggle` to "
-               "%{public}s in your "
+               "{} in your "
                "desktop's keyboard settings to show Orvik.",
-               {keys});
+               keys);
   }
   return false;
 }
@@ -294,9 +293,9 @@ bool DesktopHotkey::registerWithGnome(const std::string& keys, bool chosen) {
     setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::refused, keys, {}, false,
               "it is not a key combination");
     log_.error(LogCategory::app,
-               "Could not register the shortcut %{public}s: it is not a key combination. Choose "
+               "Could not register the shortcut {}: it is not a key combination. Choose "
                "another shortcut in Orvik's settings.",
-               {keys});
+               keys);
     return false;
   }
   // Keys GNOME holds are written only through the take-over, which moves its binding first.
@@ -304,26 +303,26 @@ bool DesktopHotkey::registerWithGnome(const std::string& keys, bool chosen) {
     setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::taken, keys, holder->name,
               holder->movable);
     log_.info(LogCategory::app,
-              "GNOME holds %{public}s for %{public}s, so Orvik did not take it. Choose another "
+              "GNOME holds {} for {}, so Orvik did not take it. Choose another "
               "shortcut in Orvik's settings, or give it to Orvik there; until then use `orvik "
               "toggle`.",
-              {keys, holder->name});
+              keys, holder->name);
     return false;
   }
   // Without an entry of Orvik's in GNOME's settings, only recorded keys are the user's word.
   if (!chosen && !gnome_->orvikBinding()) {
     setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::needsChoice, keys);
     log_.info(LogCategory::app,
-              "GNOME can show Orvik on %{public}s once you choose the shortcut in Orvik's "
+              "GNOME can show Orvik on {} once you choose the shortcut in Orvik's "
               "settings; until then use `orvik toggle`.",
-              {keys});
+              keys);
     return false;
   }
   // A saved shortcut already in GNOME's settings is left as it stands.
   if (chosen || gnome_->orvikBinding() != parsed->gtkAccelerator())
     gnome_->writeOrvikBinding(*parsed, toggleCommand_);
   setStatus(ShortcutRoute::gnomeKeybinding, ShortcutState::active, keys);
-  log_.info(LogCategory::app, "GNOME runs `%{public}s` on %{public}s", {toggleCommand_, keys});
+  log_.info(LogCategory::app, "GNOME runs `{}` on {}", toggleCommand_, keys);
   return true;
 }
 
@@ -340,8 +339,7 @@ std::optional<std::string> DesktopHotkey::takeOver() {
     return std::nullopt;
   auto holder = gnome_->holderOf(*parsed);
   if (!holder || !gnome_->moveAside(*holder, *parsed)) return std::nullopt;
-  log_.info(LogCategory::app, "Moved %{public}s off %{public}s so Orvik can have it",
-            {holder->name, shown.keys});
+  log_.info(LogCategory::app, "Moved {} off {} so Orvik can have it", holder->name, shown.keys);
   if (gnome_->orvikBinding() == parsed->gtkAccelerator()) {
     // GNOME takes up a binding when it changes, so Orvik's is written anew.
     gnome_->writeOrvikBinding({}, toggleCommand_);

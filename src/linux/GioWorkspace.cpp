@@ -16,12 +16,9 @@ namespace orvik {
 namespace {
 
 std::optional<std::string> launchEntry(const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    return "“" + path + "” is an application bundle, which cannot be opened on this computer";
-  }
   GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.c_str());
   if (!info) {
+    std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
       return "The application entry “" + path + "” does not exist";
     }

@@ -10,9 +10,9 @@
 #include "linux/GioWorkspace.h"
 #include "linux/InotifyWatcher.h"
 #include "linux/QtBackground.h"
+#include "linux/QtClipboard.h"
 #include "linux/QtHttpClient.h"
 #include "linux/QtMainQueue.h"
-#include "linux/QtPasteboard.h"
 #include "linux/QtScreens.h"
 #include "linux/SettingsDefaults.h"
 #include "linux/ThemeIconProvider.h"
@@ -56,7 +56,7 @@ struct LinuxRuntime::Adapters {
   QtBackground background{mainQueue};
   JsonStore store;
   GioWorkspace workspace{mainQueue};
-  std::unique_ptr<Pasteboard> pasteboard;
+  std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<Screens> screens;
   std::unique_ptr<WindowSystem> windows;
   ShellUsageSeeds seeds;
@@ -74,12 +74,12 @@ struct LinuxRuntime::Adapters {
         windows(windowSystemFor(graphical, environment, log)),
         seeds(shellApplicationStateIn(folders)) {
     if (graphical) {
-      pasteboard = std::make_unique<QtPasteboard>();
+      clipboard = std::make_unique<QtClipboard>();
       screens = std::make_unique<QtScreens>();
       iconProvider = std::make_unique<ThemeIconProvider>();
       icons = std::make_unique<IconCache>(*iconProvider, mainQueue);
     } else {
-      pasteboard = std::make_unique<HeadlessPasteboard>(log);
+      clipboard = std::make_unique<HeadlessClipboard>(log);
       screens = std::make_unique<HeadlessScreens>();
     }
     if (options.watchAppFolders) fileWatch = std::make_unique<InotifyWatchService>();
@@ -112,7 +112,7 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
       .mainQueue = a.mainQueue,
       .background = a.background,
       .workspace = a.workspace,
-      .pasteboard = *a.pasteboard,
+      .clipboard = *a.clipboard,
       .store = a.store,
       .seeds = a.seeds,
       .windows = *a.windows,
@@ -154,8 +154,8 @@ JsonStore& LinuxRuntime::store() {
 Workspace& LinuxRuntime::workspace() {
   return adapters_->workspace;
 }
-Pasteboard& LinuxRuntime::pasteboard() {
-  return *adapters_->pasteboard;
+Clipboard& LinuxRuntime::clipboard() {
+  return *adapters_->clipboard;
 }
 Screens& LinuxRuntime::screens() {
   return *adapters_->screens;

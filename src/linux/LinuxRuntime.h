@@ -21,7 +21,7 @@ class IconProvider;
 class JsonStore;
 class Log;
 class MainQueue;
-class Pasteboard;
+class Clipboard;
 class RatesFetcher;
 class Screens;
 class UsageSeeds;
@@ -65,7 +65,7 @@ class LinuxRuntime {
   Defaults& defaults();
   JsonStore& store();
   Workspace& workspace();
-  Pasteboard& pasteboard();
+  Clipboard& clipboard();
   Screens& screens();
   AppearanceService& appearance();
   WindowSystem& windows();

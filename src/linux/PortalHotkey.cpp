@@ -76,11 +76,11 @@ void PortalHotkey::registerApplication() {
   message << kApplicationId << QVariantMap();
   QDBusMessage reply = bus_.call(message, QDBus::Block, 5000);
   if (reply.type() == QDBusMessage::ReplyMessage) {
-    log_.info(LogCategory::app, "Registered as %{public}s with the desktop portal",
-              {kApplicationId.toStdString()});
+    log_.info(LogCategory::app, "Registered as {} with the desktop portal",
+              kApplicationId.toStdString());
   } else {
-    log_.debug(LogCategory::app, "The desktop portal has no application registry: %{public}s",
-               {reply.errorMessage().toStdString()});
+    log_.debug(LogCategory::app, "The desktop portal has no application registry: {}",
+               reply.errorMessage().toStdString());
   }
 }
 
@@ -188,9 +188,8 @@ void PortalHotkey::onResponse(uint response, const QVariantMap& results,
     }
   }
   if (listed && !trigger.trimmed().isEmpty()) {
-    log_.info(LogCategory::app,
-              "The desktop lists the shortcut %{public}s with the keys %{public}s",
-              {keys_.toStdString(), trigger.toStdString()});
+    log_.info(LogCategory::app, "The desktop lists the shortcut {} with the keys {}",
+              keys_.toStdString(), trigger.toStdString());
     answer(Answer::Outcome::bound, trigger.toStdString());
     return;
   }
@@ -206,9 +205,9 @@ void PortalHotkey::onResponse(uint response, const QVariantMap& results,
       return;
     default:
       log_.error(LogCategory::app,
-                 "The desktop did not bind the shortcut %{public}s: it lists no keys for it. "
+                 "The desktop did not bind the shortcut {}: it lists no keys for it. "
                  "Assign them in your desktop's shortcut settings, under Orvik.",
-                 {keys_.toStdString()});
+                 keys_.toStdString());
       answer(Answer::Outcome::unassigned);
       return;
   }
@@ -219,8 +218,8 @@ void PortalHotkey::onActivated(const QDBusObjectPath& session, const QString& sh
   if (session.path() != session_ || shortcutId != kShortcutId || !onKeyDown_) return;
   if (!confirmed_) {
     confirmed_ = true;
-    log_.info(LogCategory::app, "The shortcut %{public}s works: the desktop sent its first press",
-              {keys_.toStdString()});
+    log_.info(LogCategory::app, "The shortcut {} works: the desktop sent its first press",
+              keys_.toStdString());
     answer(Answer::Outcome::confirmed);
   }
   activationToken_ = options.value(QStringLiteral("activation_token")).toString().toStdString();
@@ -254,9 +253,9 @@ void PortalHotkey::answer(Answer::Outcome outcome, std::string trigger, std::str
 
 void PortalHotkey::refuse(const QString& reason) {
   log_.error(LogCategory::app,
-             "Could not register the shortcut %{public}s: %{public}s. Bind `orvik toggle` in your "
+             "Could not register the shortcut {}: {}. Bind `orvik toggle` in your "
              "desktop's keyboard settings.",
-             {keys_.toStdString(), reason.toStdString()});
+             keys_.toStdString(), reason.toStdString());
   answer(Answer::Outcome::refused, {}, reason.toStdString());
 }
 

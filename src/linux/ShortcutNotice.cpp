@@ -46,8 +46,8 @@ bool ShortcutNotice::showOnce() {
     QDBusPendingReply<uint> reply = *call;
     if (reply.isError()) {
       asked_ = false;
-      log_.error(LogCategory::app, "Could not show the notification about the shortcut: %{public}s",
-                 {reply.error().message().toStdString()});
+      log_.error(LogCategory::app, "Could not show the notification about the shortcut: {}",
+                 reply.error().message().toStdString());
       return;
     }
     id_ = reply.value();

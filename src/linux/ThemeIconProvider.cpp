@@ -8,8 +8,6 @@
 #include <QPixmap>
 #include <memory>
 
-#include "index/BundleScanner.h"
-
 namespace orvik {
 
 namespace {
@@ -53,17 +51,6 @@ QIcon desktopEntryIcon(const std::string& path) {
   return namedIcon(name);
 }
 
-QIcon bundleIcon(const std::string& path) {
-  auto plist = readInfoPlist(path);
-  if (!plist) return {};
-  auto file = plist->string("CFBundleIconFile");
-  if (!file || file->empty() || file->find('/') != std::string::npos) return {};
-  QString resources = QString::fromStdString(path) + "/Contents/Resources/";
-  QString name = QString::fromStdString(*file);
-  if (QIcon icon = iconFile(resources + name); !icon.isNull()) return icon;
-  return iconFile(resources + name + ".icns");
-}
-
 QIcon drawnGenericIcon() {
   QPixmap pixmap(64, 64);
   pixmap.fill(Qt::transparent);
@@ -95,10 +82,7 @@ QIcon ThemeIconProvider::genericIcon() {
 
 IconHandle ThemeIconProvider::iconForPath(const std::string& path) {
   QIcon icon;
-  if (path.ends_with(".desktop"))
-    icon = desktopEntryIcon(path);
-  else if (path.ends_with(".app"))
-    icon = bundleIcon(path);
+  if (path.ends_with(".desktop")) icon = desktopEntryIcon(path);
   if (icon.isNull()) icon = genericIcon();
   return std::make_shared<QtIconImage>(std::move(icon));
 }

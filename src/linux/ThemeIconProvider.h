@@ -20,8 +20,7 @@ class QtIconImage : public IconImage {
 QIcon qIcon(const IconHandle& handle);
 
 // Icons of desktop entries through the icon theme: the entry's "Icon" as a theme name or as an
-// image file, a bundle's icon file, else the generic application icon. Needs a
-// QGuiApplication; main thread.
+// image file, else the generic application icon. Needs a QGuiApplication; main thread.
 class ThemeIconProvider : public IconProvider {
  public:
   IconHandle iconForPath(const std::string& path) override;

@@ -76,15 +76,15 @@ bool ToggleServer::listen(const QString& path) {
   // Listening replaces whatever file is at `path`, so a live copy has to be asked first.
   if (QFileInfo::exists(path)) {
     if (someoneListens(path)) {
-      log_.error(LogCategory::app, "Another Orvik already answers `orvik toggle` at %{public}s",
-                 {path.toStdString()});
+      log_.error(LogCategory::app, "Another Orvik already answers `orvik toggle` at {}",
+                 path.toStdString());
       return false;
     }
     QLocalServer::removeServer(path);
   }
   if (server_->listen(path)) return true;
-  log_.error(LogCategory::app, "Could not listen for `orvik toggle` at %{public}s: %{public}s",
-             {path.toStdString(), server_->errorString().toStdString()});
+  log_.error(LogCategory::app, "Could not listen for `orvik toggle` at {}: {}", path.toStdString(),
+             server_->errorString().toStdString());
   return false;
 }
 

@@ -78,8 +78,8 @@ void TrayHostWatcher::ready(Kind kind) {
   if (done_) return;
   done_ = true;
   xembedPoll_.stop();
-  log_.info(LogCategory::app, "Tray icon shown through %{public}s",
-            {kind == Kind::statusNotifier ? "StatusNotifierItem" : "XEmbed"});
+  log_.info(LogCategory::app, "Tray icon shown through {}",
+            kind == Kind::statusNotifier ? "StatusNotifierItem" : "XEmbed");
   if (onReady_) onReady_(kind);
 }
 

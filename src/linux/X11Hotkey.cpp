@@ -117,11 +117,10 @@ bool X11Hotkey::registerShortcut(const std::string& keys, std::function<void()> 
   const std::string shown =
       sequence.isEmpty() ? keys : sequence.toString(QKeySequence::PortableText).toStdString();
   if (!connection_) {
-    log_.error(
-        LogCategory::app,
-        "Could not register the shortcut %{public}s: no X display. Bind `orvik toggle` in your "
-        "desktop's keyboard settings.",
-        {shown});
+    log_.error(LogCategory::app,
+               "Could not register the shortcut {}: no X display. Bind `orvik toggle` in your "
+               "desktop's keyboard settings.",
+               shown);
     return false;
   }
   xcb_keysym_t keysym = sequence.count() == 1 ? keysymFor(sequence[0].key()) : 0;
@@ -131,11 +130,10 @@ bool X11Hotkey::registerShortcut(const std::string& keys, std::function<void()> 
     keycodes.push_back(*code);
   std::free(codes);
   if (keycodes.empty()) {
-    log_.error(
-        LogCategory::app,
-        "Could not register the shortcut %{public}s: it is not a key combination this keyboard "
-        "has. Choose another shortcut in Orvik's settings.",
-        {shown});
+    log_.error(LogCategory::app,
+               "Could not register the shortcut {}: it is not a key combination this keyboard "
+               "has. Choose another shortcut in Orvik's settings.",
+               shown);
     return false;
   }
 
@@ -177,20 +175,19 @@ bool X11Hotkey::registerShortcut(const std::string& keys, std::function<void()> 
     std::string holder = refused && holderLookup_ ? holderLookup_(shown) : std::string();
     if (!holder.empty()) {
       log_.error(LogCategory::app,
-                 "Could not register the shortcut %{public}s: %{public}s holds it. Choose another "
+                 "Could not register the shortcut {}: {} holds it. Choose another "
                  "shortcut in Orvik's settings.",
-                 {shown, holder});
+                 shown, holder);
     } else if (refused) {
-      log_.error(
-          LogCategory::app,
-          "Could not register the shortcut %{public}s: another program holds it. Choose another "
-          "shortcut in Orvik's settings, or bind `orvik toggle` in your desktop's keyboard "
-          "settings.",
-          {shown});
+      log_.error(LogCategory::app,
+                 "Could not register the shortcut {}: another program holds it. Choose another "
+                 "shortcut in Orvik's settings, or bind `orvik toggle` in your desktop's keyboard "
+                 "settings.",
+                 shown);
     } else {
       log_.error(LogCategory::app,
-                 "Could not register the shortcut %{public}s: the X server refused it (error %d).",
-                 {shown, static_cast<int>(otherError)});
+                 "Could not register the shortcut {}: the X server refused it (error {}).", shown,
+                 static_cast<int>(otherError));
     }
     return false;
   }

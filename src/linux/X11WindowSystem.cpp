@@ -56,7 +56,7 @@ void X11WindowSystem::performWindowAction(WindowAction action) {
     return;
   }
   if (window.isDockOrDesktop()) {
-    log_.error(LogCategory::window, "No focused window for %{public}s", {window.applicationName()});
+    log_.error(LogCategory::window, "No focused window for {}", window.applicationName());
     return;
   }
 
@@ -65,9 +65,8 @@ void X11WindowSystem::performWindowAction(WindowAction action) {
   if (!current) return;
   auto target = WindowGeometry::plan(action, *current, X11DesktopLayout::monitors(*session_));
   if (!target) return;
-  log_.debug(
-      LogCategory::window, "%{public}s: %{public}s -> %{public}s",
-      {title(action), WindowGeometry::describe(*current), WindowGeometry::describe(*target)});
+  log_.debug(LogCategory::window, "{}: {} -> {}", title(action), WindowGeometry::describe(*current),
+             WindowGeometry::describe(*target));
   // Read again: the window manager may have been replaced since the palette was summoned.
   const bool moveResize =
       contains(session_->supportedByWindowManager(), session_->ewmh()._NET_MOVERESIZE_WINDOW);

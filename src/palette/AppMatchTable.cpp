@@ -15,7 +15,7 @@ void AppMatchTable::rebuild(const std::vector<AppEntry>& apps) {
   characters_.clear();
   spans_.clear();
   signatures_.clear();
-  byBundleID_.clear();
+  byDesktopFileID_.clear();
   lastQuery_.reset();
   passing_.clear();
   std::size_t total = 0;
@@ -30,7 +30,7 @@ void AppMatchTable::rebuild(const std::vector<AppEntry>& apps) {
         {static_cast<std::uint32_t>(characters_.size()), static_cast<std::uint32_t>(keys.size())});
     characters_.insert(characters_.end(), keys.begin(), keys.end());
     signatures_.push_back(signature(keys));
-    byBundleID_[apps[i].bundleID].push_back(i);
+    byDesktopFileID_[apps[i].desktopFileID].push_back(i);
   }
 }
 
@@ -38,18 +38,19 @@ void AppMatchTable::linkLaunchHistory(const Ranker& ranker) {
   historySlots_.assign(spans_.size(), -1);
   history_.clear();
   if (ranker.usage.empty()) return;
-  for (const auto& [bundleID, stats] : ranker.usage) {
-    auto apps = byBundleID_.find(bundleID);
-    if (apps == byBundleID_.end()) continue;
+  for (const auto& [desktopFileID, stats] : ranker.usage) {
+    auto apps = byDesktopFileID_.find(desktopFileID);
+    if (apps == byDesktopFileID_.end()) continue;
     for (auto index : apps->second)
       historySlots_[index] = static_cast<std::int32_t>(history_.size());
     history_.push_back(stats);
   }
 }
 
-std::span<const std::uint32_t> AppMatchTable::appsWithBundleID(std::string_view bundleID) const {
-  auto found = byBundleID_.find(std::string(bundleID));
-  if (found == byBundleID_.end()) return {};
+std::span<const std::uint32_t> AppMatchTable::appsWithDesktopFileID(
+    std::string_view desktopFileID) const {
+  auto found = byDesktopFileID_.find(std::string(desktopFileID));
+  if (found == byDesktopFileID_.end()) return {};
   return found->second;
 }
 

@@ -23,7 +23,7 @@ namespace orvik {
 class AppMatchTable {
  public:
   void rebuild(const std::vector<AppEntry>& apps);
-  // Links each application to its entry in `ranker.usage` (by bundle id), if any.
+  // Links each application to its entry in `ranker.usage` (by desktop-file ID), if any.
   void linkLaunchHistory(const Ranker& ranker);
 
   std::size_t size() const { return spans_.size(); }
@@ -38,8 +38,8 @@ class AppMatchTable {
     auto slot = historySlots_[index];
     return slot < 0 ? nullptr : &history_[static_cast<std::size_t>(slot)];
   }
-  // The indexes of the applications with this bundle id (normally one).
-  std::span<const std::uint32_t> appsWithBundleID(std::string_view bundleID) const;
+  // The indexes of the applications with this desktop-file ID (normally one).
+  std::span<const std::uint32_t> appsWithDesktopFileID(std::string_view desktopFileID) const;
 
   static std::uint64_t signature(std::span<const CharacterKey> characters);
 
@@ -52,7 +52,7 @@ class AppMatchTable {
   std::vector<CharacterKey> characters_;
   std::vector<Span> spans_;
   std::vector<std::uint64_t> signatures_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>> byBundleID_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> byDesktopFileID_;
   std::vector<std::int32_t> historySlots_;
   std::vector<LaunchStats> history_;
   // What `forEachMatch` found last time: the text and the names it matched.

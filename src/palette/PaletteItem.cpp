@@ -72,7 +72,7 @@ std::string_view idPrefix(PaletteItem::Kind kind) {
 
 std::string PaletteItem::id() const {
   return std::visit(Overloaded{
-                        [](const AppEntry& app) { return "app:" + app.bundleID; },
+                        [](const AppEntry& app) { return "app:" + app.desktopFileID; },
                         [](const LocatedFolder& place) {
                           return "folder:" + std::string(rawValue(place.folder));
                         },
@@ -113,7 +113,7 @@ std::optional<std::string> PaletteItem::subtitle() const {
 std::optional<std::string> rankKey(const PaletteItem& item) {
   using Key = std::optional<std::string>;
   return std::visit(Overloaded{
-                        [](const AppEntry& app) -> Key { return app.bundleID; },
+                        [](const AppEntry& app) -> Key { return app.desktopFileID; },
                         [&](const LocatedFolder&) -> Key { return item.id(); },
                         [](const QuicklinkHit& hit) -> Key { return quicklinkKey(hit.link); },
                         [](WindowAction) -> Key { return std::nullopt; },

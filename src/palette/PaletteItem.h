@@ -48,7 +48,7 @@ std::optional<PaletteItem::Kind> kindFromRawValue(std::string_view raw);
 // Every id of a kind begins with this ("appearance" and "calc" are whole ids).
 std::string_view idPrefix(PaletteItem::Kind kind);
 
-// The launch-history key of an item: the bundle id of an application, the id of a folder, the
+// The launch-history key of an item: the desktop-file ID of an application, the id of a folder, the
 // alias, "|" and the template of a quicklink. Other kinds are never boosted and have none.
 std::optional<std::string> rankKey(const PaletteItem& item);
 

@@ -15,10 +15,10 @@
 namespace orvik {
 namespace {
 
-std::set<std::string> bundleIDsOf(const std::vector<AppEntry>& apps) {
+std::set<std::string> desktopFileIDsOf(const std::vector<AppEntry>& apps) {
   std::set<std::string> ids;
   for (const auto& entry : apps)
-    ids.insert(entry.bundleID);
+    ids.insert(entry.desktopFileID);
   return ids;
 }
 
@@ -50,14 +50,14 @@ void PaletteSession::start() {
   const MonotonicTime started = clock.monotonicNow();
   model_.setApps(roles_.appSource.scanApplications ? roles_.appSource.scanApplications()
                                                    : std::vector<AppEntry>());
-  roles_.log.info(LogCategory::index, "Indexed %ld apps in %lld ms",
-                  {model_.apps().size(), elapsedMilliseconds(started, clock.monotonicNow())});
+  roles_.log.info(LogCategory::index, "Indexed {} apps in {} ms", model_.apps().size(),
+                  elapsedMilliseconds(started, clock.monotonicNow()));
 
   loadLaunchHistory();
 
   model_.setQuicklinks(loadQuicklinks(roles_.store).value_or(std::vector<Quicklink>()));
   model_.refreshResults(true);
-  roles_.log.info(LogCategory::index, "Loaded %ld quicklinks", {model_.quicklinks().size()});
+  roles_.log.info(LogCategory::index, "Loaded {} quicklinks", model_.quicklinks().size());
 
   model_.setRates(roles_.store.readStore<CurrencyRates>(kRatesFile));
   refreshRatesIfStale();
@@ -91,16 +91,16 @@ void PaletteSession::refreshRatesIfStale() {
 
 void PaletteSession::warmIcons() {
   if (!roles_.icons) return;
-  std::vector<std::string> urls;
-  urls.reserve(model_.apps().size());
+  std::vector<std::string> paths;
+  paths.reserve(model_.apps().size());
   for (const auto& entry : model_.apps())
-    urls.push_back(entry.url);
-  const auto count = urls.size();
+    paths.push_back(entry.path);
+  const auto count = paths.size();
   const MonotonicTime started = services_.clock.monotonicNow();
-  roles_.icons->warm(std::move(urls),
+  roles_.icons->warm(std::move(paths),
                      [log = &roles_.log, clock = &services_.clock, count, started] {
-                       log->info(LogCategory::index, "Warmed %ld app icons in %lld ms",
-                                 {count, elapsedMilliseconds(started, clock->monotonicNow())});
+                       log->info(LogCategory::index, "Warmed {} app icons in {} ms", count,
+                                 elapsedMilliseconds(started, clock->monotonicNow()));
                      });
 }
 
@@ -128,14 +128,14 @@ void PaletteSession::reindex() {
 
 void PaletteSession::applyReindex(std::vector<AppEntry> fresh, MonotonicTime started) {
   if (fresh == model_.apps()) return;
-  const auto before = bundleIDsOf(model_.apps());
-  const auto after = bundleIDsOf(fresh);
+  const auto before = desktopFileIDsOf(model_.apps());
+  const auto after = desktopFileIDsOf(fresh);
   const auto count = fresh.size();
   model_.setApps(std::move(fresh));
   model_.refreshResults(true);
-  roles_.log.info(LogCategory::index, "Re-indexed %ld apps in %lld ms, %ld added, %ld gone",
-                  {count, elapsedMilliseconds(started, services_.clock.monotonicNow()),
-                   countMissing(after, before), countMissing(before, after)});
+  roles_.log.info(LogCategory::index, "Re-indexed {} apps in {} ms, {} added, {} gone", count,
+                  elapsedMilliseconds(started, services_.clock.monotonicNow()),
+                  countMissing(after, before), countMissing(before, after));
   warmIcons();
 }
 
@@ -150,19 +150,19 @@ void PaletteSession::perform(const PaletteItem& item) {
     case PaletteItem::Kind::app: {
       const auto& entry = std::get<AppEntry>(item.payload);
       recordLaunch(*rankKey(item));
-      roles_.log.info(LogCategory::app, "Launching %{public}s", {entry.name});
-      roles_.workspace.openApplication(entry.url, [log = &roles_.log, name = entry.name](
-                                                      std::optional<std::string> failure) {
-        if (failure) {
-          log->error(LogCategory::app, "Could not launch %{public}s: %{public}s", {name, *failure});
-        }
-      });
+      roles_.log.info(LogCategory::app, "Launching {}", entry.name);
+      roles_.workspace.openApplication(
+          entry.path, [log = &roles_.log, name = entry.name](std::optional<std::string> failure) {
+            if (failure) {
+              log->error(LogCategory::app, "Could not launch {}: {}", name, *failure);
+            }
+          });
       return;
     }
     case PaletteItem::Kind::folder: {
       const auto& folder = std::get<LocatedFolder>(item.payload);
       recordLaunch(*rankKey(item));
-      roles_.log.info(LogCategory::app, "Opening %{public}s", {folder.localizedName});
+      roles_.log.info(LogCategory::app, "Opening {}", folder.localizedName);
       roles_.workspace.openURL(folder.folderURL);
       return;
     }
@@ -170,15 +170,14 @@ void PaletteSession::perform(const PaletteItem& item) {
       const auto& hit = std::get<QuicklinkHit>(item.payload);
       auto url = resolvedURL(hit);
       if (!url) {
-        roles_.log.error(LogCategory::app, "Quicklink %{public}s has no usable URL",
-                         {hit.link.name});
+        roles_.log.error(LogCategory::app, "Quicklink {} has no usable URL", hit.link.name);
         return;
       }
       recordLaunch(*rankKey(item));
-      roles_.log.info(LogCategory::app, "Opening %{public}s", {hit.link.name});
+      roles_.log.info(LogCategory::app, "Opening {}", hit.link.name);
       if (!roles_.workspace.openURL(*url)) {
-        roles_.log.error(LogCategory::app, "Nothing opened %{public}s for quicklink %{public}s",
-                         {*url, hit.link.name});
+        roles_.log.error(LogCategory::app, "Nothing opened {} for quicklink {}", *url,
+                         hit.link.name);
       }
       return;
     }
@@ -191,17 +190,16 @@ void PaletteSession::perform(const PaletteItem& item) {
           roles_.background, [appearance = &services_.appearance] { return appearance->toggle(); },
           [log = &roles_.log](std::optional<std::string> failure) {
             if (failure) {
-              log->error(LogCategory::app, "Could not switch appearance: %{public}s", {*failure});
+              log->error(LogCategory::app, "Could not switch appearance: {}", *failure);
             }
           });
       return;
     case PaletteItem::Kind::calculation: {
       const auto& copyValue = std::get<Calculation>(item.payload).copyValue;
-      if (roles_.pasteboard.setString(copyValue)) {
-        roles_.log.info(LogCategory::app, "Copied %{public}s", {copyValue});
+      if (roles_.clipboard.setString(copyValue)) {
+        roles_.log.info(LogCategory::app, "Copied {}", copyValue);
       } else {
-        roles_.log.error(LogCategory::app, "The desktop did not take the copy of %{public}s",
-                         {copyValue});
+        roles_.log.error(LogCategory::app, "The desktop did not take the copy of {}", copyValue);
       }
       return;
     }
@@ -226,8 +224,7 @@ void PaletteSession::nudgeSelection(std::int64_t delta) {
   nudged.nudge(query, id, delta);
   model_.setPicks(std::move(nudged));
   roles_.store.writeStore(model_.picks(), kPicksFile);
-  roles_.log.info(LogCategory::app, "Nudged %{public}s by %ld for \u201c%{public}s\u201d",
-                  {id, delta, query});
+  roles_.log.info(LogCategory::app, "Nudged {} by {} for \u201c{}\u201d", id, delta, query);
   model_.refreshResults(true);
 }
 

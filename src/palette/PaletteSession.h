@@ -10,10 +10,10 @@
 #include "index/AppSource.h"
 #include "palette/AppModel.h"
 #include "platform/Background.h"
+#include "platform/Clipboard.h"
 #include "platform/FileWatcher.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
-#include "platform/Pasteboard.h"
 #include "platform/WindowSystem.h"
 #include "platform/Workspace.h"
 #include "stores/JsonStore.h"
@@ -36,7 +36,7 @@ class PaletteSession {
     MainQueue& mainQueue;
     Background& background;
     Workspace& workspace;
-    Pasteboard& pasteboard;
+    Clipboard& clipboard;
     JsonStore& store;
     UsageSeeds& seeds;
     WindowSystem& windows;

@@ -227,7 +227,7 @@ void ResultRanker::collectApps(std::span<const CharacterKey> query, const std::s
     const std::string_view prefix = idPrefix(PaletteItem::Kind::app);
     for (const auto& [id, offset] : forQuery->second) {
       if (!std::string_view(id).starts_with(prefix)) continue;
-      for (auto index : appTable_.appsWithBundleID(std::string_view(id).substr(prefix.size())))
+      for (auto index : appTable_.appsWithDesktopFileID(std::string_view(id).substr(prefix.size())))
         appPicks_.emplace_back(index, offset);
     }
     std::sort(appPicks_.begin(), appPicks_.end());

@@ -33,50 +33,27 @@ std::string_view levelName(LogLevel level) {
 }
 
 std::string formatLogMessage(std::string_view format, std::initializer_list<LogArg> args) {
-  static constexpr std::string_view kDirectives[] = {"%{public}s", "%lld", "%ld", "%d", "%s"};
   std::string out;
+  out.reserve(format.size());
   auto next = args.begin();
-  std::size_t i = 0;
-  while (i < format.size()) {
-    if (format[i] != '%') {
-      out += format[i++];
-      continue;
-    }
-    if (format.substr(i, 2) == "%%") {
-      out += '%';
-      i += 2;
-      continue;
-    }
-    bool matched = false;
-    for (auto directive : kDirectives) {
-      if (format.substr(i, directive.size()) != directive) continue;
-      matched = true;
-      i += directive.size();
-      if (next == args.end()) {
-        out += "(missing)";
-        break;
-      }
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    const char following = i + 1 < format.size() ? format[i + 1] : '\0';
+    if (c == '{' && following == '}' && next != args.end()) {
       if (auto* text = std::get_if<std::string>(&next->value)) {
         out += *text;
       } else {
         out += std::to_string(std::get<std::int64_t>(next->value));
       }
       ++next;
-      break;
+      ++i;
+      continue;
     }
-    if (!matched) out += format[i++];
+    // "{{" and "}}" stand for one brace.
+    if ((c == '{' || c == '}') && following == c) ++i;
+    out += c;
   }
   return out;
-}
-
-void Log::info(LogCategory category, std::string_view format, std::initializer_list<LogArg> args) {
-  write(category, LogLevel::info, formatLogMessage(format, args));
-}
-void Log::error(LogCategory category, std::string_view format, std::initializer_list<LogArg> args) {
-  write(category, LogLevel::error, formatLogMessage(format, args));
-}
-void Log::debug(LogCategory category, std::string_view format, std::initializer_list<LogArg> args) {
-  write(category, LogLevel::debug, formatLogMessage(format, args));
 }
 
 }  // namespace orvik

@@ -109,9 +109,9 @@ void setLoginItemEnabled(LoginItems& items, Log& log, bool enabled) {
   const std::string operation = enabled ? "register" : "unregister";
   auto failure = enabled ? items.registerLoginItem() : items.unregisterLoginItem();
   if (failure) {
-    log.error(LogCategory::app, "Login item: %{public}s failed: %{public}s", {operation, *failure});
+    log.error(LogCategory::app, "Login item: {} failed: {}", operation, *failure);
   } else {
-    log.info(LogCategory::app, "Login item: %{public}s succeeded", {operation});
+    log.info(LogCategory::app, "Login item: {} succeeded", operation);
   }
 }
 

@@ -159,7 +159,7 @@ bool JsonStore::exists(std::string_view name) const {
 void JsonStore::writeText(std::string_view name, const std::string& text) {
   auto destination = filePath(name);
   auto logFailure = [&](const std::string& description) {
-    log_.error(LogCategory::store, "Could not write %{public}s: %{public}s", {name, description});
+    log_.error(LogCategory::store, "Could not write {}: {}", name, description);
   };
   std::error_code folderError;
   std::filesystem::create_directories(folder_, folderError);
@@ -201,7 +201,7 @@ std::optional<std::string> JsonStore::readText(std::string_view name) {
 }
 
 void JsonStore::logReadFailure(std::string_view name, const std::string& error) {
-  log_.error(LogCategory::store, "Could not read %{public}s: %{public}s", {name, error});
+  log_.error(LogCategory::store, "Could not read {}: {}", name, error);
 }
 
 void JsonStore::setAside(std::string_view name) {
@@ -213,12 +213,10 @@ void JsonStore::setAside(std::string_view name) {
   std::error_code error;
   std::filesystem::rename(source, destination, error);
   if (error) {
-    log_.error(LogCategory::store, "Could not set %{public}s aside: %{public}s",
-               {name, error.message()});
+    log_.error(LogCategory::store, "Could not set {} aside: {}", name, error.message());
     return;
   }
-  log_.error(LogCategory::store, "Kept the unreadable %{public}s as %{public}s and started over",
-             {name, brokenName});
+  log_.error(LogCategory::store, "Kept the unreadable {} as {} and started over", name, brokenName);
 }
 
 }  // namespace orvik

@@ -6,15 +6,15 @@ void loadLaunchHistory(Ranker& ranker, const std::vector<AppEntry>& apps, JsonSt
                        UsageSeeds& seeds, const Clock& clock, Log& log) {
   if (auto stored = store.loadStore<Ranker>(kStatsFile)) {
     ranker = std::move(*stored);
-    log.info(LogCategory::index, "Loaded launch history for %ld apps", {ranker.usage.size()});
+    log.info(LogCategory::index, "Loaded launch history for {} apps", ranker.usage.size());
     return;
   }
   auto start = clock.monotonicNow();
   auto found = seeds.seedsFor(apps);
   ranker.mergeSeeds(found);
   store.writeStore(ranker, kStatsFile);
-  log.info(LogCategory::index, "Seeded %ld of %ld apps from GNOME Shell in %lld ms",
-           {found.size(), apps.size(), elapsedMilliseconds(start, clock.monotonicNow())});
+  log.info(LogCategory::index, "Seeded {} of {} apps from GNOME Shell in {} ms", found.size(),
+           apps.size(), elapsedMilliseconds(start, clock.monotonicNow()));
 }
 
 }  // namespace orvik

@@ -15,7 +15,7 @@ struct LaunchStats {
   bool operator==(const LaunchStats&) const = default;
 };
 
-// Launch history, keyed by rank key (bundle id, "folder:<raw>", or "<alias>|<template>").
+// Launch history, keyed by rank key (desktop-file ID, "folder:<raw>", or "<alias>|<template>").
 // Keys compare as exact strings. Main thread (a value inside the model).
 struct Ranker {
   std::map<std::string, LaunchStats> usage;

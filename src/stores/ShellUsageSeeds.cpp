@@ -177,8 +177,8 @@ std::map<std::string, LaunchStats> ShellUsageSeeds::seedsFor(const std::vector<A
   auto known = parseShellApplicationState(xml);
   std::map<std::string, LaunchStats> seeds;
   for (const auto& app : apps) {
-    auto found = known.find(app.bundleID);
-    if (found != known.end()) seeds[app.bundleID] = found->second;
+    auto found = known.find(app.desktopFileID);
+    if (found != known.end()) seeds[app.desktopFileID] = found->second;
   }
   return seeds;
 }

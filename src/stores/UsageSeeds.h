@@ -15,7 +15,7 @@ class UsageSeeds {
  public:
   virtual ~UsageSeeds() = default;
   // Seeds for those of `apps` the desktop has a positive use count and a last-use date for, keyed
-  // by `bundleID`. Empty where the desktop keeps no such record.
+  // by `desktopFileID`. Empty where the desktop keeps no such record.
   virtual std::map<std::string, LaunchStats> seedsFor(const std::vector<AppEntry>& apps) = 0;
 };
 

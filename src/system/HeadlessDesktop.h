@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/Log.h"
-#include "platform/Pasteboard.h"
 #include "platform/Screens.h"
 
 namespace orvik {
@@ -17,9 +17,9 @@ class HeadlessScreens : public Screens {
 };
 
 // Nothing can be copied; saying so in the log rather than pretending it was copied.
-class HeadlessPasteboard : public Pasteboard {
+class HeadlessClipboard : public Clipboard {
  public:
-  explicit HeadlessPasteboard(Log& log) : log_(log) {}
+  explicit HeadlessClipboard(Log& log) : log_(log) {}
   bool setString(const std::string&) override {
     log_.error(LogCategory::app, "The clipboard is not available without a graphical session");
     return false;

@@ -30,7 +30,7 @@ std::string answerQuery(const QueryRequest& request, const RuntimeEnvironment& e
   DroppingMainQueue mainQueue;
   DroppingBackground background;
   ClosedWorkspace workspace;
-  HeadlessPasteboard pasteboard(log);
+  HeadlessClipboard clipboard(log);
   JsonStore store(supportFolderIn(folders), log);
   ShellUsageSeeds seeds(shellApplicationStateIn(folders));
   UnavailableWindowSystem windows(log);
@@ -39,7 +39,7 @@ std::string answerQuery(const QueryRequest& request, const RuntimeEnvironment& e
                           .mainQueue = mainQueue,
                           .background = background,
                           .workspace = workspace,
-                          .pasteboard = pasteboard,
+                          .clipboard = clipboard,
                           .store = store,
                           .seeds = seeds,
                           .windows = windows,

@@ -11,8 +11,7 @@ class UnavailableWindowSystem : public WindowSystem {
  public:
   explicit UnavailableWindowSystem(Log& log) : log_(log) {}
   void performWindowAction(WindowAction action) override {
-    log_.error(LogCategory::window, "%{public}s is not available on this desktop yet",
-               {title(action)});
+    log_.error(LogCategory::window, "{} is not available on this desktop yet", title(action));
   }
   bool supportsWindowCommands() const override { return false; }
 

@@ -28,7 +28,7 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
   });
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::start() {
   runtime_.start();
 
   AppModel& model = runtime_.model();
@@ -46,11 +46,11 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                  runtime_.log(), runtime_.icons());
 
   if (updateChecksBuilt()) updates_ = std::make_unique<AppUpdates>(runtime_);
-  StatusItemController::Options tray{
+  TrayIcon::Options tray{
       .ink = trayInk(runtime_.appearance().isDark(), runtime_.environment().currentDesktop)};
-  statusItem_ = std::make_unique<StatusItemController>(
-      [this] { toggle(); }, [this] { showSettings(); }, updates_ ? &updates_->updater() : nullptr,
-      runtime_.defaults(), runtime_.log(), tray);
+  trayIcon_ = std::make_unique<TrayIcon>([this] { toggle(); }, [this] { showSettings(); },
+                                         updates_ ? &updates_->updater() : nullptr,
+                                         runtime_.defaults(), runtime_.log(), tray);
 
   settings_ = std::make_unique<SettingsWindowController>(SettingsWindowController::Services{
       runtime_.defaults(), runtime_.store(), runtime_.mainQueue(), runtime_.log(), runtime_.clock(),
@@ -79,7 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     bool unusable = status.state == ShortcutState::needsChoice ||
                     status.state == ShortcutState::taken || status.state == ShortcutState::refused;
     if (hotkey_.desktop() == DesktopKind::gnome && unusable) shortcutNotice_.showOnce();
-    if (statusItem_) statusItem_->refreshShortcutText();
+    if (trayIcon_) trayIcon_->refreshShortcutText();
     if (settings_) settings_->refreshShortcut();
   });
 

@@ -15,7 +15,7 @@
 #include "linux/XdgAutostart.h"
 #include "ui/AppUpdates.h"
 #include "ui/PaletteController.h"
-#include "ui/StatusItemController.h"
+#include "ui/TrayIcon.h"
 #include "ui/settings/SettingsWindowController.h"
 
 namespace orvik {
@@ -28,7 +28,7 @@ class AppDelegate {
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
-  void applicationDidFinishLaunching();
+  void start();
   // What the global shortcut and `orvik toggle` do: hide a visible palette, show a hidden one,
   // with the activation token of the request.
   void toggle(const std::string& activationToken = {});
@@ -47,7 +47,7 @@ class AppDelegate {
   ShortcutNotice shortcutNotice_;
   XdgAutostart loginItems_;
   std::unique_ptr<AppUpdates> updates_;  // absent in builds without update checks
-  std::unique_ptr<StatusItemController> statusItem_;
+  std::unique_ptr<TrayIcon> trayIcon_;
   std::unique_ptr<SettingsWindowController> settings_;
 };
 

@@ -43,7 +43,7 @@ int runLauncher(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--verbose") options.verboseLog = true;
   }
   AppDelegate delegate(options);
-  QTimer::singleShot(0, [&delegate] { delegate.applicationDidFinishLaunching(); });
+  QTimer::singleShot(0, [&delegate] { delegate.start(); });
   application.exec();
   return 0;
 }

@@ -193,7 +193,7 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, AppEntry>) {
           if (!cache_) return ThemeIconProvider::genericIcon();
-          QIcon icon = qIcon(cache_->icon(payload.url));
+          QIcon icon = qIcon(cache_->icon(payload.path));
           return icon.isNull() ? ThemeIconProvider::genericIcon() : icon;
         } else if constexpr (std::is_same_v<T, LocatedFolder>) {
           return themed({folderIconName(payload.folder), "folder"}, QString(), false, tint);

@@ -20,16 +20,16 @@ TEST(DisambiguateNamesTest, SharedNamesFallBackToDifferingFileNames) {
       makeAppEntry("/apps/xterm.desktop", "Terminal", "xterm.desktop"),
       makeAppEntry("/apps/Terminal.desktop", "Terminal", "Terminal.desktop"),
       makeAppEntry("/apps/firefox.desktop", "Firefox", "firefox.desktop"),
-      makeAppEntry("/a/Same.app", "Same", "one"),
-      makeAppEntry("/b/Same.app", "Same", "two"),
+      makeAppEntry("/a/Same.desktop", "Same", "one"),
+      makeAppEntry("/b/Same.desktop", "Same", "two"),
   };
   auto result = disambiguateNames(entries);
 
   EXPECT_THAT(names(result), ::testing::ElementsAre("org.gnome.Terminal", "xterm", "Terminal",
                                                     "Firefox", "Same", "Same"));
   EXPECT_EQ(result[1].match, FuzzyText::fold("xterm"));
-  EXPECT_EQ(result[1].url, entries[1].url);
-  EXPECT_EQ(result[1].bundleID, entries[1].bundleID);
+  EXPECT_EQ(result[1].path, entries[1].path);
+  EXPECT_EQ(result[1].desktopFileID, entries[1].desktopFileID);
   EXPECT_EQ(result[3], entries[3]);
 }
 
@@ -52,17 +52,17 @@ TEST(SortByNameTest, NumbersByValueCaseAndAccentsAfterLetters) {
 
 TEST(AppIndexBuilderTest, FirstIdentifierWinsEvenWhenOnlyClaimed) {
   AppIndexBuilder builder;
-  builder.add(makeAppEntry("/first/Mail.app", "Mail", "mail"));
-  builder.add(makeAppEntry("/second/Mail.app", "Mail", "mail"));
+  builder.add(makeAppEntry("/first/mail.desktop", "Mail", "mail"));
+  builder.add(makeAppEntry("/second/mail.desktop", "Mail", "mail"));
   EXPECT_TRUE(builder.claim("hidden"));
   EXPECT_FALSE(builder.claim("hidden"));
-  builder.add(makeAppEntry("/second/Hidden.app", "Hidden", "hidden"));
-  builder.add(makeAppEntry("/first/Notes.app", "notes", "notes"));
+  builder.add(makeAppEntry("/second/hidden.desktop", "Hidden", "hidden"));
+  builder.add(makeAppEntry("/first/notes.desktop", "notes", "notes"));
 
   auto entries = std::move(builder).build();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].url, "/first/Mail.app");
-  EXPECT_EQ(entries[1].url, "/first/Notes.app");
+  EXPECT_EQ(entries[0].path, "/first/mail.desktop");
+  EXPECT_EQ(entries[1].path, "/first/notes.desktop");
 }
 
 }  // namespace

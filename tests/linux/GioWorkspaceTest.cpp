@@ -66,9 +66,8 @@ TEST_F(GioWorkspaceTest, ReportsWhyAnEntryCouldNotBeLaunched) {
   const Case cases[] = {
       {(desktop->applications / "gone.desktop").string(), "does not exist"},
       {(desktop->applications / "missing-program.desktop").string(), "missing-program.desktop"},
-      {(desktop->root / "Maps.app").string(), "application bundle"},
+      {(desktop->root / "").string(), "cannot be read"},
   };
-  fs::create_directories(desktop->root / "Maps.app");
   for (const auto& c : cases) {
     auto failure = launch(c.path);
     ASSERT_TRUE(failure.has_value()) << c.path;

@@ -121,13 +121,11 @@ TEST_F(InotifyWatcherTest, AnInstalledEntryGivesOneCallNoEarlierThanTheLatency) 
   EXPECT_EQ(callsSettledBy("applications"), 1);
 }
 
-TEST_F(InotifyWatcherTest, ChangesDeepInsideABundleAreSeen) {
-  dir.write("Applications/Editor.app/Contents/Resources/en.lproj/strings", "old");
+TEST_F(InotifyWatcherTest, ChangesDeepInsideASubfolderAreSeen) {
+  dir.write("Applications/vendor/suite/tools/editor.desktop", "old");
   auto watcher = watch({path("Applications")});
 
-  ASSERT_EQ(
-      utime(path("Applications/Editor.app/Contents/Resources/en.lproj/strings").c_str(), nullptr),
-      0);
+  ASSERT_EQ(utime(path("Applications/vendor/suite/tools/editor.desktop").c_str(), nullptr), 0);
 
   ASSERT_TRUE(calls.awaitCount(1));
   EXPECT_EQ(callsSettledBy("Applications"), 1);
@@ -166,7 +164,7 @@ TEST_F(InotifyWatcherTest, FoldersCreatedLaterAreWatchedToo) {
   fs::create_directory(dir / "Applications/Vendor/Suite");
   ASSERT_TRUE(calls.awaitCallInStep());
   calls.beginStep();
-  dir.write("Applications/Vendor/Suite/Tool.app/Contents/Info.plist", "<plist/>");
+  dir.write("Applications/Vendor/Suite/tool.desktop", "[Desktop Entry]\n");
   ASSERT_TRUE(calls.awaitCallInStep());
 
   // A folder moved in from outside brings its whole tree.

@@ -1,7 +1,6 @@
 #include "linux/ThemeIconProvider.h"
 
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -64,22 +63,6 @@ TEST_F(ThemeIconProviderTest, EntriesUseTheirThemeIconOrImageFile) {
   writeImage(dir / "own/logo.png", Qt::blue);
   QIcon own = iconFor(entry("c.desktop", "Icon=" + (dir / "own/logo.png").string() + "\n"));
   EXPECT_EQ(own.pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::blue));
-}
-
-TEST_F(ThemeIconProviderTest, BundlesUseTheirIconFile) {
-  writeImage(dir / "Tool.app/Contents/Resources/AppIcon.png", Qt::green);
-  plist_t dict = plist_new_dict();
-  plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string("org.example.tool"));
-  plist_dict_set_item(dict, "CFBundleIconFile", plist_new_string("AppIcon.png"));
-  char* xml = nullptr;
-  uint32_t length = 0;
-  plist_to_xml(dict, &xml, &length);
-  dir.write("Tool.app/Contents/Info.plist", std::string(xml, length));
-  free(xml);
-  plist_free(dict);
-
-  QIcon icon = iconFor((dir / "Tool.app").string());
-  EXPECT_EQ(icon.pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::green));
 }
 
 TEST_F(ThemeIconProviderTest, AnythingElseGetsTheGenericIcon) {

@@ -105,11 +105,11 @@ TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
     }
   }
   EXPECT_EQ(h.decode<Insights>(kInsightsFile)->activations, h.model->insights().activations);
-  EXPECT_EQ(h.pasteboard.contents, "1234.5");
+  EXPECT_EQ(h.clipboard.contents, "1234.5");
 }
 
 TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
-  h.workspace.failures[kFirefox.url] = "The program was not found";
+  h.workspace.failures[kFirefox.path] = "The program was not found";
   h.session->perform({kFirefox});
   EXPECT_EQ(appLines().size(), 1u) << "the failure arrives later, from the launch's completion";
   h.queue.runUntilIdle();

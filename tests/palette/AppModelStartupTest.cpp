@@ -146,7 +146,7 @@ TEST_F(AppModelStartupTest, ADownloadFinishingAfterTheModelIsGoneChangesNothing)
 TEST_F(AppModelStartupTest, IconsOfEveryAppAreWarmedAndTimed) {
   h.startModel();
   h.queue.advance(100ms);
-  EXPECT_EQ(h.iconProvider.asked, (std::vector<std::string>{kFiles.url, kFirefox.url}));
+  EXPECT_EQ(h.iconProvider.asked, (std::vector<std::string>{kFiles.path, kFirefox.path}));
   EXPECT_TRUE(h.log.contains(LogCategory::index, LogLevel::info, "Warmed 2 app icons in 2 ms"));
 }
 
@@ -194,7 +194,7 @@ TEST_F(ReindexTest, ReplacesTheListOnlyWhenItChangedAndCountsAddedAndGone) {
       {"one added, one gone",
        {kFiles, kTerminal},
        {"Re-indexed 2 apps in 40 ms, 1 added, 1 gone"},
-       {kTerminal.url}},
+       {kTerminal.path}},
       {"renamed in place",
        {renamedFiles, kTerminal},
        {"Re-indexed 2 apps in 40 ms, 0 added, 0 gone"},

@@ -23,9 +23,9 @@ using testing::FakeClock;
 using testing::FakeScreens;
 using testing::MemoryDefaults;
 
-AppEntry app(const std::string& name, std::string bundleID = {}) {
-  if (bundleID.empty()) bundleID = "org.example." + name;
-  return {"/usr/share/applications/" + bundleID + ".desktop", name, bundleID,
+AppEntry app(const std::string& name, std::string desktopFileID = {}) {
+  if (desktopFileID.empty()) desktopFileID = "org.example." + name;
+  return {"/usr/share/applications/" + desktopFileID + ".desktop", name, desktopFileID,
           FuzzyText::fold(name)};
 }
 
@@ -508,9 +508,9 @@ TEST_F(AppModelTest, RankingEqualsAStableSortOfEveryMatch) {
     for (std::size_t i = 0; i < apps.size(); ++i) {
       auto score = fuzzyScore(apps[i].match, folded);
       if (!score) continue;
-      *score += model->launchBoost(apps[i].bundleID, clock.now(), 0.5);
-      rows.push_back(
-          {pickOffset(model->picks(), pickQuery(query), "app:" + apps[i].bundleID), *score, i});
+      *score += model->launchBoost(apps[i].desktopFileID, clock.now(), 0.5);
+      rows.push_back({pickOffset(model->picks(), pickQuery(query), "app:" + apps[i].desktopFileID),
+                      *score, i});
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
       if (a.offset != b.offset) return a.offset > b.offset;

@@ -52,7 +52,7 @@ struct ModelHarness {
   JsonStore store{home / std::string(kFolderName), log};
   Effects effects;
   RecordingWorkspace workspace{queue, effects};
-  RecordingPasteboard pasteboard{effects};
+  RecordingClipboard clipboard{effects};
   RecordingWindows windows{effects};
   FakeSeeds seeds;
   ManualWatchService watch;
@@ -85,7 +85,7 @@ struct ModelHarness {
         .mainQueue = queue,
         .background = background,
         .workspace = workspace,
-        .pasteboard = pasteboard,
+        .clipboard = clipboard,
         .store = store,
         .seeds = seeds,
         .windows = windows,

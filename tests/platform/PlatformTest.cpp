@@ -7,24 +7,28 @@
 namespace orvik {
 namespace {
 
-TEST(LogFormat, FillsTheDirectivesOfTheLogTexts) {
+TEST(LogFormat, FillsThePlaceholdersInOrder) {
   struct Case {
     const char* format;
     std::initializer_list<LogArg> args;
     const char* expected;
   };
   const Case cases[] = {
-      {"Indexed %ld apps in %lld ms", {3, 12LL}, "Indexed 3 apps in 12 ms"},
-      {"Could not launch %{public}s: %{public}s", {"Maps", "gone"}, "Could not launch Maps: gone"},
-      {"Nudged %{public}s by %ld for “%{public}s”",
-       {"app:x", -1, "sa"},
-       "Nudged app:x by -1 for “sa”"},
-      {"Asked %d to quit", {4242}, "Asked 4242 to quit"},
-      {"100%% sure", {}, "100% sure"},
+      {"Indexed {} apps in {} ms", {3, 12LL}, "Indexed 3 apps in 12 ms"},
+      {"Could not launch {}: {}", {"Maps", "gone"}, "Could not launch Maps: gone"},
+      {"Nudged {} by {} for “{}”", {"app:x", -1, "sa"}, "Nudged app:x by -1 for “sa”"},
+      {"100% sure, {{query}} stays", {}, "100% sure, {query} stays"},
+      // An argument that holds braces is copied, not read as a format.
+      {"Opening {}", {"https://x/{query}"}, "Opening https://x/{query}"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(formatLogMessage(c.format, c.args), c.expected) << c.format;
 }
+
+static_assert(logPlaceholderCount("no placeholders") == 0);
+static_assert(logPlaceholderCount("{} and {}, {{literal}}") == 2);
+static_assert(logPlaceholderCount("a lone { brace") == -1);
+static_assert(logPlaceholderCount("{x}") == -1);
 
 TEST(Defaults, ConvertsStoredTextTheWayUserSettingsDo) {
   testing::MemoryDefaults defaults;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clipboard.h"
 #include "platform/FileWatcher.h"
 #include "platform/HttpClient.h"
 #include "platform/MainQueue.h"
-#include "platform/Pasteboard.h"
 #include "platform/WindowSystem.h"
 #include "platform/Workspace.h"
 #include "stores/UsageSeeds.h"
@@ -55,9 +55,9 @@ class RecordingWorkspace : public Workspace {
 };
 
 // Records "copy <text>".
-class RecordingPasteboard : public Pasteboard {
+class RecordingClipboard : public Clipboard {
  public:
-  explicit RecordingPasteboard(Effects& effects) : effects_(effects) {}
+  explicit RecordingClipboard(Effects& effects) : effects_(effects) {}
   bool setString(const std::string& text) override {
     contents = text;
     effects_.add("copy " + text);
@@ -90,7 +90,7 @@ class FakeSeeds : public UsageSeeds {
     ++calls;
     std::map<std::string, LaunchStats> out;
     for (const auto& app : apps) {
-      auto found = seeds.find(app.bundleID);
+      auto found = seeds.find(app.desktopFileID);
       if (found != seeds.end()) out.insert(*found);
     }
     return out;

@@ -55,7 +55,7 @@ class DesktopEntryScannerTest : public ::testing::Test {
   std::map<std::string, AppEntry> scanByID(const std::vector<std::string>& desktops = {"GNOME"}) {
     std::map<std::string, AppEntry> byID;
     for (auto& e : scanDesktopEntries(folders, desktops))
-      byID.emplace(e.bundleID, e);
+      byID.emplace(e.desktopFileID, e);
     return byID;
   }
 
@@ -86,7 +86,8 @@ TEST_F(DesktopEntryScannerTest, ReadsShownApplicationsWithTheirIds) {
     ids.push_back(id);
   EXPECT_THAT(
       ids, ::testing::ElementsAre("firefox.desktop", "gnome-only.desktop", "kde-konsole.desktop"));
-  EXPECT_EQ(byID.at("kde-konsole.desktop").url, path("usr/share/applications/kde/konsole.desktop"));
+  EXPECT_EQ(byID.at("kde-konsole.desktop").path,
+            path("usr/share/applications/kde/konsole.desktop"));
   EXPECT_EQ(byID.at("firefox.desktop").match, FuzzyText::fold("firefox"));
 
   auto inKde = scanByID({"KDE"});
@@ -108,7 +109,7 @@ TEST_F(DesktopEntryScannerTest, TheFirstFileForAnIdDecidesEvenWhenItHides) {
 
   ASSERT_EQ(byID.size(), 2u);
   EXPECT_EQ(byID.at("editor.desktop").name, "My Editor");
-  EXPECT_EQ(byID.at("editor.desktop").url, path("home/.local/share/applications/editor.desktop"));
+  EXPECT_EQ(byID.at("editor.desktop").path, path("home/.local/share/applications/editor.desktop"));
   EXPECT_EQ(byID.at("tool.desktop").name, "Local Tool");
 }
 
@@ -130,7 +131,7 @@ TEST_F(DesktopEntryScannerTest, BrokenFilesAreSkipped) {
   auto entries = scanDesktopEntries(folders, {});
 
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].bundleID, "good.desktop");
+  EXPECT_EQ(entries[0].desktopFileID, "good.desktop");
 }
 
 TEST_F(DesktopEntryScannerTest, NamesAreLocalizedToldApartAndSorted) {

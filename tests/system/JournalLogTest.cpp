@@ -78,8 +78,7 @@ TEST(JournalLog, SendsEachMessageAsOneJournalEntry) {
   ASSERT_TRUE(journal.bound());
   JournalLog log(false, nullptr, journal.path());
 
-  log.error(LogCategory::store, "stats.json is unreadable; set aside as %{public}s",
-            {"stats.json.broken"});
+  log.error(LogCategory::store, "stats.json is unreadable; set aside as {}", "stats.json.broken");
   auto fields = journal.receive();
   EXPECT_EQ(fields["MESSAGE"], "stats.json is unreadable; set aside as stats.json.broken");
   EXPECT_EQ(fields["PRIORITY"], "3");
@@ -87,7 +86,7 @@ TEST(JournalLog, SendsEachMessageAsOneJournalEntry) {
   EXPECT_EQ(fields["ORVIK_CATEGORY"], "store");
 
   // Outside text may hold line breaks and "=": it must stay one field of one entry.
-  log.info(LogCategory::index, "%{public}s", {"Name=first\nPRIORITY=0"});
+  log.info(LogCategory::index, "{}", "Name=first\nPRIORITY=0");
   fields = journal.receive();
   EXPECT_EQ(fields["MESSAGE"], "Name=first\nPRIORITY=0");
   EXPECT_EQ(fields["PRIORITY"], "6");
@@ -112,14 +111,14 @@ TEST(JournalLog, WritesWholeConsoleLinesFromManyThreads) {
   ASSERT_NE(console, nullptr);
   {
     JournalLog log(true, console);
-    log.info(LogCategory::index, "Indexed %ld apps in %lld ms", {3, 12LL});
+    log.info(LogCategory::index, "Indexed {} apps in {} ms", 3, 12LL);
     log.error(LogCategory::store, "Rates feed gave an unusable response");
-    log.debug(LogCategory::palette, "%{public}s", {"line one\nline two"});
+    log.debug(LogCategory::palette, "{}", "line one\nline two");
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
       threads.emplace_back([&log, t] {
         for (int i = 0; i < 100; ++i)
-          log.info(LogCategory::app, "thread %d message %d", {t, i});
+          log.info(LogCategory::app, "thread {} message {}", t, i);
       });
     }
     for (auto& thread : threads)

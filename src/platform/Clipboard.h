@@ -5,9 +5,9 @@
 namespace orvik {
 
 // The general clipboard. Main thread.
-class Pasteboard {
+class Clipboard {
  public:
-  virtual ~Pasteboard() = default;
+  virtual ~Clipboard() = default;
   // Clears every earlier content, then puts `text` on the clipboard as plain text. True only when
   // the desktop took it: the copy is then Orvik's to offer.
   virtual bool setString(const std::string& text) = 0;

@@ -28,7 +28,7 @@ class Updater;
 // desktop's tray is there (see TrayHostWatcher); the menu exists from the start. Main thread;
 // owns the icon, the menu and the About dialog; the updater and the settings it reads must
 // outlive it.
-class StatusItemController : public QObject {
+class TrayIcon : public QObject {
   Q_OBJECT
  public:
   struct Options {
@@ -38,9 +38,9 @@ class StatusItemController : public QObject {
 
   // `openSettings` may be empty: the item is then disabled. `updater` is null in builds
   // without update checks: the menu then has no update item.
-  StatusItemController(std::function<void()> toggle, std::function<void()> openSettings,
-                       Updater* updater, const Defaults& defaults, Log& log, Options options);
-  ~StatusItemController() override;
+  TrayIcon(std::function<void()> toggle, std::function<void()> openSettings, Updater* updater,
+           const Defaults& defaults, Log& log, Options options);
+  ~TrayIcon() override;
 
   void showPalette();
   void showSettings();
@@ -56,11 +56,11 @@ class StatusItemController : public QObject {
   QMenu& menu() { return *menu_; }
   QAction* updateItem() const { return updateItem_; }
   // Null until the desktop's tray is there.
-  QSystemTrayIcon* statusItem() const { return statusItem_; }
+  QSystemTrayIcon* systemTrayIcon() const { return systemTrayIcon_; }
 
  private:
   std::unique_ptr<QMenu> makeMenu();
-  void createStatusItem();
+  void createSystemTrayIcon();
 
   std::function<void()> toggle_;
   std::function<void()> openSettings_;
@@ -72,7 +72,7 @@ class StatusItemController : public QObject {
   QAction* showItem_ = nullptr;
   QAction* updateItem_ = nullptr;
   std::optional<TrayIconArt> icon_;
-  QSystemTrayIcon* statusItem_ = nullptr;
+  QSystemTrayIcon* systemTrayIcon_ = nullptr;
   TrayHostWatcher* trayWatcher_ = nullptr;
   QPointer<AboutDialog> about_;
 };

@@ -1,11 +1,11 @@
-#include "linux/QtPasteboard.h"
+#include "linux/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 namespace orvik {
 
-bool QtPasteboard::setString(const std::string& text) {
+bool QtClipboard::setString(const std::string& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return false;
   clipboard->clear(QClipboard::Clipboard);

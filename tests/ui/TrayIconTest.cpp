@@ -10,7 +10,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RecordingDesktop.h"
 #include "support/RecordingLog.h"
-#include "ui/StatusItemController.h"
+#include "ui/TrayIcon.h"
 #include "ui/TrayIconArt.h"
 
 namespace orvik {
@@ -89,11 +89,10 @@ class StatusMenuTest : public ::testing::Test {
                   UpdateController::Build{"0.1.0", "https://feed.example.org/latest"}, prompts};
   int toggles = 0;
 
-  std::unique_ptr<StatusItemController> make(Updater* withUpdater,
-                                             std::function<void()> openSettings = {}) {
-    return std::make_unique<StatusItemController>(
-        [this] { ++toggles; }, std::move(openSettings), withUpdater, defaults, log,
-        StatusItemController::Options{.ink = kInk, .watchForTray = false});
+  std::unique_ptr<TrayIcon> make(Updater* withUpdater, std::function<void()> openSettings = {}) {
+    return std::make_unique<TrayIcon>([this] { ++toggles; }, std::move(openSettings), withUpdater,
+                                      defaults, log,
+                                      TrayIcon::Options{.ink = kInk, .watchForTray = false});
   }
 
   static std::vector<QString> titles(QMenu& menu) {

@@ -1,4 +1,4 @@
-#include "ui/StatusItemController.h"
+#include "ui/TrayIcon.h"
 
 #include <QCoreApplication>
 #include <QKeySequence>
@@ -10,9 +10,8 @@
 
 namespace orvik {
 
-StatusItemController::StatusItemController(std::function<void()> toggle,
-                                           std::function<void()> openSettings, Updater* updater,
-                                           const Defaults& defaults, Log& log, Options options)
+TrayIcon::TrayIcon(std::function<void()> toggle, std::function<void()> openSettings,
+                   Updater* updater, const Defaults& defaults, Log& log, Options options)
     : toggle_(std::move(toggle)),
       openSettings_(std::move(openSettings)),
       updater_(updater),
@@ -22,7 +21,7 @@ StatusItemController::StatusItemController(std::function<void()> toggle,
   menu_ = makeMenu();
   if (updater_) {
     applyPendingVersion(updater_->pendingVersion());
-    QPointer<StatusItemController> self(this);
+    QPointer<TrayIcon> self(this);
     updater_->onPendingChange = [self](const std::optional<std::string>& version) {
       if (self) self->applyPendingVersion(version);
     };
@@ -32,27 +31,26 @@ StatusItemController::StatusItemController(std::function<void()> toggle,
   if (options_.watchForTray) {
     trayWatcher_ = new TrayHostWatcher(log_, QDBusConnection::sessionBus(),
                                        TrayHostWatcher::kDefaultGrace, this);
-    trayWatcher_->start([this](TrayHostWatcher::Kind) { createStatusItem(); });
+    trayWatcher_->start([this](TrayHostWatcher::Kind) { createSystemTrayIcon(); });
   }
 }
 
-StatusItemController::~StatusItemController() {
+TrayIcon::~TrayIcon() {
   if (updater_) updater_->onPendingChange = nullptr;
   if (about_) delete about_;
 }
 
-std::unique_ptr<QMenu> StatusItemController::makeMenu() {
+std::unique_ptr<QMenu> TrayIcon::makeMenu() {
   auto menu = std::make_unique<QMenu>();
   menu->setAccessibleName(QStringLiteral("Orvik"));
 
-  showItem_ =
-      menu->addAction(QStringLiteral("Show Orvik"), this, &StatusItemController::showPalette);
+  showItem_ = menu->addAction(QStringLiteral("Show Orvik"), this, &TrayIcon::showPalette);
   // The keys shown here are only a label: the shortcut itself is grabbed elsewhere.
   showItem_->setShortcutContext(Qt::WidgetShortcut);
   refreshShortcutText();
 
   QAction* settings =
-      menu->addAction(QStringLiteral("Settings\u2026"), this, &StatusItemController::showSettings);
+      menu->addAction(QStringLiteral("Settings\u2026"), this, &TrayIcon::showSettings);
   settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
   settings->setShortcutContext(Qt::WidgetShortcut);
   settings->setEnabled(static_cast<bool>(openSettings_));
@@ -62,42 +60,42 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu() {
                                   [this] { updater_->controller().checkForUpdates(); });
   }
   menu->addSeparator();
-  menu->addAction(QStringLiteral("About Orvik"), this, &StatusItemController::showAbout);
+  menu->addAction(QStringLiteral("About Orvik"), this, &TrayIcon::showAbout);
   QAction* quit = menu->addAction(QStringLiteral("Quit Orvik"), qApp, &QCoreApplication::quit);
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quit->setShortcutContext(Qt::WidgetShortcut);
   return menu;
 }
 
-void StatusItemController::refreshShortcutText() {
+void TrayIcon::refreshShortcutText() {
   if (!showItem_) return;
   QString keys = QString::fromStdString(GlobalShortcut::togglePaletteKeys(defaults_));
   showItem_->setShortcut(QKeySequence::fromString(keys, QKeySequence::PortableText));
 }
 
-void StatusItemController::showPalette() {
+void TrayIcon::showPalette() {
   if (toggle_) toggle_();
 }
 
-void StatusItemController::showSettings() {
+void TrayIcon::showSettings() {
   if (openSettings_) openSettings_();
 }
 
-void StatusItemController::showAbout() {
+void TrayIcon::showAbout() {
   if (!about_) about_ = new AboutDialog();
   about_->present();
 }
 
-std::optional<TrayIconArt> StatusItemController::makeIcon(bool badged) const {
+std::optional<TrayIconArt> TrayIcon::makeIcon(bool badged) const {
   return makeTrayIcon(badged, options_.ink);
 }
 
-void StatusItemController::applyPendingVersion(const std::optional<std::string>& version) {
+void TrayIcon::applyPendingVersion(const std::optional<std::string>& version) {
   icon_ = makeIcon(version.has_value());
-  if (statusItem_) {
-    statusItem_->setIcon(icon_ ? icon_->icon : QIcon());
+  if (systemTrayIcon_) {
+    systemTrayIcon_->setIcon(icon_ ? icon_->icon : QIcon());
     // Tray hosts read the tooltip aloud; it is the only text of the icon they show.
-    statusItem_->setToolTip(icon_ ? icon_->description : QStringLiteral("Orvik"));
+    systemTrayIcon_->setToolTip(icon_ ? icon_->description : QStringLiteral("Orvik"));
   }
   if (updateItem_) {
     updateItem_->setText(
@@ -106,18 +104,18 @@ void StatusItemController::applyPendingVersion(const std::optional<std::string>&
   }
 }
 
-void StatusItemController::createStatusItem() {
-  if (statusItem_) return;
-  statusItem_ = new QSystemTrayIcon(this);
-  statusItem_->setContextMenu(menu_.get());
-  statusItem_->setIcon(icon_ ? icon_->icon : QIcon());
-  statusItem_->setToolTip(icon_ ? icon_->description : QStringLiteral("Orvik"));
-  connect(statusItem_, &QSystemTrayIcon::activated, this,
+void TrayIcon::createSystemTrayIcon() {
+  if (systemTrayIcon_) return;
+  systemTrayIcon_ = new QSystemTrayIcon(this);
+  systemTrayIcon_->setContextMenu(menu_.get());
+  systemTrayIcon_->setIcon(icon_ ? icon_->icon : QIcon());
+  systemTrayIcon_->setToolTip(icon_ ? icon_->description : QStringLiteral("Orvik"));
+  connect(systemTrayIcon_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) {
             // A plain click shows the palette; the menu is on the other button.
             if (reason == QSystemTrayIcon::Trigger) showPalette();
           });
-  statusItem_->show();
+  systemTrayIcon_->show();
 }
 
 }  // namespace orvik
