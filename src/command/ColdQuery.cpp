@@ -2,14 +2,33 @@
 
 #include <cstdio>
 
+#include "platform/AppearanceService.h"
 #include "system/FileDefaults.h"
 #include "system/JournalLog.h"
-#include "system/OneShotDesktop.h"
 #include "system/QueryAnswer.h"
 #include "system/RuntimeEnvironment.h"
 
 namespace orvik {
 namespace {
+
+// The desktop's light or dark preference where it cannot be read without the desktop's own
+// libraries: it reads as light and remembers that it was asked, so the caller can tell whether
+// its answer depended on a guess.
+class UnreadAppearance : public AppearanceService {
+ public:
+  bool isDark() const override {
+    asked_ = true;
+    return false;
+  }
+  std::optional<std::string> toggle() override {
+    asked_ = true;
+    return "The desktop's color scheme cannot be switched from here";
+  }
+  bool asked() const { return asked_; }
+
+ private:
+  mutable bool asked_ = false;
+};
 
 std::nullopt_t handOver(const QueryRequest& request, const char* reason) {
   if (request.verbose)

@@ -17,10 +17,6 @@
 #include "linux/SettingsDefaults.h"
 #include "linux/ThemeIconProvider.h"
 #include "linux/X11WindowSystem.h"
-#include "stores/FolderTables.h"
-#include "stores/JsonStore.h"
-#include "stores/ShellUsageSeeds.h"
-#include "system/DesktopEntryScanner.h"
 #include "system/HeadlessDesktop.h"
 #include "system/JournalLog.h"
 #include "system/SystemClock.h"
@@ -54,25 +50,20 @@ struct LinuxRuntime::Adapters {
   DesktopAppearance appearance;
   // Waits for running work when it goes, and that work may be switching the appearance.
   QtBackground background{mainQueue};
-  JsonStore store;
   GioWorkspace workspace{mainQueue};
   std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<Screens> screens;
   std::unique_ptr<WindowSystem> windows;
-  ShellUsageSeeds seeds;
   std::unique_ptr<InotifyWatchService> fileWatch;
   std::unique_ptr<ThemeIconProvider> iconProvider;
   std::unique_ptr<IconCache> icons;
   std::unique_ptr<QtHttpClient> http;
-  std::unique_ptr<RatesFetcher> ratesFetcher;
 
   Adapters(const Options& options, const UserFolders& folders, bool graphical,
            const RuntimeEnvironment& environment)
       : log(options.verboseLog),
         defaults(QString::fromStdString(settingsFileIn(folders).string())),
-        store(supportFolderIn(folders), log),
-        windows(windowSystemFor(graphical, environment, log)),
-        seeds(shellApplicationStateIn(folders)) {
+        windows(windowSystemFor(graphical, environment, log)) {
     if (graphical) {
       clipboard = std::make_unique<QtClipboard>();
       screens = std::make_unique<QtScreens>();
@@ -83,12 +74,7 @@ struct LinuxRuntime::Adapters {
       screens = std::make_unique<HeadlessScreens>();
     }
     if (options.watchAppFolders) fileWatch = std::make_unique<InotifyWatchService>();
-    if (options.downloadRates) {
-      http = std::make_unique<QtHttpClient>();
-      ratesFetcher = std::make_unique<RatesFetcher>(
-          *http, defaults, clock, log,
-          [this](const CurrencyRates& rates) { store.writeStore(rates, kRatesFile); });
-    }
+    if (options.downloadRates) http = std::make_unique<QtHttpClient>();
   }
 };
 
@@ -97,40 +83,35 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
       environment_(std::move(environment)),
       folders_(environment_.userFolders()),
       graphical_(graphicalApplication()),
-      adapters_(std::make_unique<Adapters>(options_, folders_, graphical_, environment_)),
-      calculator_(environment_.locale) {
+      adapters_(std::make_unique<Adapters>(options_, folders_, graphical_, environment_)) {
   Adapters& a = *adapters_;
-  const AppModel::Services services{a.clock, a.defaults, *a.screens, a.appearance};
-  model_ = std::make_unique<AppModel>(
-      services,
-      [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
-        return calculator_.calculate(text, rates, adapters_->defaults);
-      },
-      specialFolderTableFor(folders_));
-  PaletteSession::Roles roles{
-      .log = a.log,
-      .mainQueue = a.mainQueue,
-      .background = a.background,
-      .workspace = a.workspace,
-      .clipboard = *a.clipboard,
-      .store = a.store,
-      .seeds = a.seeds,
-      .windows = *a.windows,
-      .appSource = desktopEntrySource(environment_.desktopEnvironment()),
-      .fileWatch = a.fileWatch.get(),
-      .icons = options_.warmIcons ? a.icons.get() : nullptr,
-      .ratesFetcher = a.ratesFetcher.get(),
-  };
-  session_ = std::make_unique<PaletteSession>(*model_, services, std::move(roles));
+  palette_ = std::make_unique<PaletteRoot>(
+      PaletteInputs{environment_, a.clock, a.defaults, *a.screens, a.appearance, a.log});
+  palette_->performRows({a.background, a.workspace, *a.clipboard, *a.windows, a.appearance});
+  if (a.http) {
+    ratesFetcher_ =
+        std::make_unique<RatesFetcher>(*a.http, a.defaults, a.clock, a.log,
+                                       [&store = palette_->store()](const CurrencyRates& rates) {
+                                         store.writeStore(rates, kRatesFile);
+                                       });
+  }
 }
 
 LinuxRuntime::~LinuxRuntime() {
-  session_.reset();
-  model_.reset();
+  ratesFetcher_.reset();
+  palette_.reset();
 }
 
 void LinuxRuntime::start() {
-  session_->start();
+  palette_->load();
+  Adapters& a = *adapters_;
+  palette_->keepFresh({
+      .mainQueue = a.mainQueue,
+      .background = a.background,
+      .fileWatch = a.fileWatch.get(),
+      .icons = options_.warmIcons ? a.icons.get() : nullptr,
+      .ratesFetcher = ratesFetcher_.get(),
+  });
 }
 
 Log& LinuxRuntime::log() {
@@ -149,7 +130,7 @@ Defaults& LinuxRuntime::defaults() {
   return adapters_->defaults;
 }
 JsonStore& LinuxRuntime::store() {
-  return adapters_->store;
+  return palette_->store();
 }
 Workspace& LinuxRuntime::workspace() {
   return adapters_->workspace;
@@ -173,7 +154,7 @@ IconCache* LinuxRuntime::icons() {
   return adapters_->icons.get();
 }
 RatesFetcher* LinuxRuntime::ratesFetcher() {
-  return adapters_->ratesFetcher.get();
+  return ratesFetcher_.get();
 }
 
 }  // namespace orvik

@@ -3,10 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "calculator/Calculator.h"
 #include "palette/AppModel.h"
-#include "palette/PaletteSession.h"
+#include "palette/PaletteRefresher.h"
+#include "palette/RowPerformer.h"
 #include "stores/UserFolders.h"
+#include "system/PaletteRoot.h"
 #include "system/RuntimeEnvironment.h"
 
 namespace orvik {
@@ -29,11 +30,10 @@ class WindowSystem;
 class Workspace;
 class AppearanceService;
 
-// Everything Orvik runs on, built from the environment: the Linux adapters, the stores, the
-// calculator, the one palette model and the session that fills it and performs its rows. Create it
-// on the main thread after the Qt application object; with a QGuiApplication it uses the real
-// clipboard, screens and icons, with only a QCoreApplication it runs headless (no clipboard, no
-// screens, no icons).
+// Everything the launcher runs on, built from the environment: the Linux adapters, and the palette
+// they load, keep fresh and perform. Create it on the main thread after the Qt application object;
+// with a QGuiApplication it uses the real clipboard, screens and icons, with only a
+// QCoreApplication it runs headless (no clipboard, no screens, no icons).
 class LinuxRuntime {
  public:
   struct Options {
@@ -49,11 +49,14 @@ class LinuxRuntime {
   LinuxRuntime(const LinuxRuntime&) = delete;
   LinuxRuntime& operator=(const LinuxRuntime&) = delete;
 
-  // Loads everything into the model (once).
+  // Loads everything into the model and starts keeping it fresh (once).
   void start();
 
-  AppModel& model() { return *model_; }
-  PaletteSession& session() { return *session_; }
+  PaletteRoot& palette() { return *palette_; }
+  AppModel& model() { return palette_->model(); }
+  RowPerformer& performer() { return *palette_->performer(); }
+  // Null before `start`.
+  PaletteRefresher* refresher() { return palette_->refresher(); }
   const RuntimeEnvironment& environment() const { return environment_; }
   const UserFolders& folders() const { return folders_; }
   bool hasGraphicalSession() const { return graphical_; }
@@ -69,7 +72,6 @@ class LinuxRuntime {
   Screens& screens();
   AppearanceService& appearance();
   WindowSystem& windows();
-  const Calculator& calculator() const { return calculator_; }
   // Null when running headless.
   IconProvider* iconProvider();
   // Null when running headless (icons are drawn only with a graphical session).
@@ -84,11 +86,11 @@ class LinuxRuntime {
   RuntimeEnvironment environment_;
   UserFolders folders_;
   bool graphical_;
-  // Declared before the model, so that it goes after it: the model's pending work refers to it.
+  // Declared before the palette, so that it goes after it: the model's pending work refers to it.
   std::unique_ptr<Adapters> adapters_;
-  Calculator calculator_;
-  std::unique_ptr<AppModel> model_;
-  std::unique_ptr<PaletteSession> session_;
+  std::unique_ptr<PaletteRoot> palette_;
+  // Writes into the palette's store, so it goes first.
+  std::unique_ptr<RatesFetcher> ratesFetcher_;
 };
 
 }  // namespace orvik

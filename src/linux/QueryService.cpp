@@ -3,7 +3,6 @@
 #include "app/QueryCommand.h"
 #include "command/QueryRequest.h"
 #include "linux/LinuxRuntime.h"
-#include "stores/FolderTables.h"
 #include "stores/Quicklinks.h"
 
 namespace orvik {
@@ -11,15 +10,7 @@ namespace orvik {
 QueryService::QueryService(LinuxRuntime& runtime)
     : runtime_(runtime),
       environment_(queryEnvironmentKey()),
-      model_(
-          AppModel::Services{runtime.clock(), runtime.defaults(), runtime.screens(),
-                             runtime.appearance()},
-          [&runtime](std::string_view text, const std::optional<CurrencyRates>& rates) {
-            return runtime.calculator().calculate(text, rates, runtime.defaults());
-          },
-          specialFolderTableFor(runtime.folders())) {
-  // As on the cold path: a query from a terminal has no window of the user's to act on.
-  model_.setWindowCommandsSupported([] { return false; });
+      model_(runtime.palette().makeAnsweringModel()) {
   observer_ = runtime.model().addObserver([this](ModelField field) {
     if (field == ModelField::apps || field == ModelField::ranker || field == ModelField::picks ||
         field == ModelField::rates)
@@ -43,20 +34,20 @@ std::string QueryService::answer(const RequestLine& request) {
   // the quicklinks as stored (the palette itself reloads them only when it is shown).
   if (stale_) {
     const AppModel& live = runtime_.model();
-    model_.setApps(live.apps());
-    model_.setRanker(live.ranker());
-    model_.setPicks(live.picks());
-    model_.setRates(live.rates());
+    model_->setApps(live.apps());
+    model_->setRanker(live.ranker());
+    model_->setPicks(live.picks());
+    model_->setRates(live.rates());
     stale_ = false;
   }
-  model_.setQuicklinks(loadQuicklinks(runtime_.store()).value_or(std::vector<Quicklink>()));
-  if (model_.query() == text) {
-    model_.refreshResults(false);
+  model_->setQuicklinks(loadQuicklinks(runtime_.store()).value_or(std::vector<Quicklink>()));
+  if (model_->query() == text) {
+    model_->refreshResults(false);
   } else {
-    model_.setQuery(text);
+    model_->setQuery(text);
   }
-  return payloadAnswer(json ? jsonQueryOutput(text, model_.showsEmptyState(), model_.results())
-                            : plainQueryOutput(model_.results()));
+  return payloadAnswer(json ? jsonQueryOutput(text, model_->showsEmptyState(), model_->results())
+                            : plainQueryOutput(model_->results()));
 }
 
 }  // namespace orvik

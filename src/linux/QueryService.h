@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/RequestLine.h"
@@ -28,7 +29,7 @@ class QueryService {
  private:
   LinuxRuntime& runtime_;
   const std::string environment_;
-  AppModel model_;
+  std::unique_ptr<AppModel> model_;
   // Whether the palette's index or history changed since they were last taken: copying
   // thousands of applications for every request would cost more than the rest of the answer.
   bool stale_ = true;

@@ -36,8 +36,9 @@ enum class ModelField {
 // The model behind the palette: the typed text, the ranked rows, the highlight and the
 // in-memory stores the ranking reads. One per process; lives on the main thread, and every
 // call, observers included, happens there. Fields change only through setters that compare
-// first: observers hear of real changes only. Starting it, keeping it fresh and performing its
-// rows is the work of a `PaletteSession`.
+// first: observers hear of real changes only. Loading it, keeping it fresh and performing its
+// rows is the work of `loadPalette`, `PaletteRefresher` and `RowPerformer`, put together by
+// `PaletteRoot`.
 class AppModel {
  public:
   using Calculator = ResultRanker::Calculator;

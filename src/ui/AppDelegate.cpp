@@ -32,12 +32,13 @@ void AppDelegate::start() {
   runtime_.start();
 
   AppModel& model = runtime_.model();
-  PaletteSession& session = runtime_.session();
+  RowPerformer& performer = runtime_.performer();
+  PaletteRefresher& refresher = *runtime_.refresher();
   PaletteController::Actions actions;
-  actions.perform = [&session](const PaletteItem& item) { session.perform(item); };
-  actions.nudgeSelection = [&session](std::int64_t delta) { session.nudgeSelection(delta); };
+  actions.perform = [&performer](const PaletteItem& item) { performer.perform(item); };
+  actions.nudgeSelection = [&performer](std::int64_t delta) { performer.nudgeSelection(delta); };
   actions.loadQuicklinks = [this] { return loadQuicklinks(runtime_.store()); };
-  actions.refreshRatesIfStale = [&session] { session.refreshRatesIfStale(); };
+  actions.refreshRatesIfStale = [&refresher] { refresher.refreshRatesIfStale(); };
   actions.isDark = [this] { return runtime_.appearance().isDark(); };
   actions.openSettings = [this] { showSettings(); };
   // The palette takes the focus: the window commands act on the window that had it before.

@@ -16,6 +16,7 @@
 #include "linux/QtScreens.h"
 #include "platform/Defaults.h"
 #include "system/JournalLog.h"
+#include "system/PaletteRoot.h"
 #include "system/SystemClock.h"
 #include "ui/CommandPanel.h"
 #include "ui/PaletteController.h"
@@ -99,9 +100,9 @@ int runDmenuCommand(int argc, char** argv, const std::vector<std::string>& args)
   NoDefaults defaults;
   QtScreens screens;
   DesktopAppearance appearance;
-  // The lines are the only rows: a model given no special folders offers none.
-  AppModel model(AppModel::Services{clock, defaults, screens, appearance});
-  model.setApps(choicesFromLines(lines));
+  auto choices = PaletteRoot::makeChoiceModel(
+      AppModel::Services{clock, defaults, screens, appearance}, choicesFromLines(lines));
+  AppModel& model = *choices;
 
   DmenuExit exit;
   PaletteController::Actions actions;

@@ -53,7 +53,7 @@ TEST_F(LinuxRuntimeTest, StoresAndSettingsLiveInTheXDGFolders) {
 TEST_F(LinuxRuntimeTest, PerformingAnAppRowRunsItsProgramWithoutAShell) {
   auto row = firstRow("recorder", PaletteItem::Kind::app);
   ASSERT_TRUE(row.has_value());
-  runtime->session().perform(*row);
+  runtime->performer().perform(*row);
 
   auto args = Desktop::recorded(desktop->launched);
   ASSERT_TRUE(args.has_value()) << "the program did not run";
@@ -65,7 +65,7 @@ TEST_F(LinuxRuntimeTest, PerformingAnAppRowRunsItsProgramWithoutAShell) {
 TEST_F(LinuxRuntimeTest, PerformingAQuicklinkOpensItsAddressWithTheRegisteredHandler) {
   auto row = firstRow("ot a&b", PaletteItem::Kind::quicklink);
   ASSERT_TRUE(row.has_value());
-  runtime->session().perform(*row);
+  runtime->performer().perform(*row);
 
   auto args = Desktop::recorded(desktop->opened);
   ASSERT_TRUE(args.has_value()) << "nothing opened the address";
@@ -82,7 +82,7 @@ TEST_F(LinuxRuntimeTest, TheLaunchersAnswerFollowsThePalettesIndexAndPins) {
   const std::vector<PaletteItem> rows = runtime->model().results();
   ASSERT_EQ(rows.size(), 2u);
   runtime->model().selectLast();
-  runtime->session().nudgeSelection(1);
+  runtime->performer().nudgeSelection(1);
   const std::string after = service.answer(request);
   EXPECT_NE(after, before);
   EXPECT_LT(after.find(rows[1].id()), after.find(rows[0].id()));

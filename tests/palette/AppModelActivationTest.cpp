@@ -86,7 +86,7 @@ TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
     h.log.clear();
     const Ranker before = h.model->ranker();
 
-    h.session->perform(c.item);
+    h.performer->perform(c.item);
     h.queue.runUntilIdle();
 
     EXPECT_EQ(h.effects.list, c.effects) << id;
@@ -110,7 +110,7 @@ TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
 
 TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
   h.workspace.failures[kFirefox.path] = "The program was not found";
-  h.session->perform({kFirefox});
+  h.performer->perform({kFirefox});
   EXPECT_EQ(appLines().size(), 1u) << "the failure arrives later, from the launch's completion";
   h.queue.runUntilIdle();
   EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::error,
@@ -118,8 +118,8 @@ TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
   EXPECT_EQ(launches("firefox.desktop"), 1);
 
   h.workspace.opens = false;
-  h.session->perform({QuicklinkHit{kSearch, "x"}});
-  h.session->perform({QuicklinkHit{kSearch, "y"}});
+  h.performer->perform({QuicklinkHit{kSearch, "x"}});
+  h.performer->perform({QuicklinkHit{kSearch, "y"}});
   EXPECT_TRUE(
       h.log.contains(LogCategory::app, LogLevel::error,
                      "Nothing opened https://github.com/search?q=x for quicklink GitHub search"));
@@ -131,7 +131,7 @@ TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
 TEST_F(AppModelActivationTest, AQuicklinkWithoutAUsableURLOpensNothingAndRecordsNoLaunch) {
   const Quicklink broken{"bad", "Broken link", ""};
   const Ranker before = h.model->ranker();
-  h.session->perform({QuicklinkHit{broken, ""}});
+  h.performer->perform({QuicklinkHit{broken, ""}});
 
   EXPECT_TRUE(h.effects.list.empty());
   EXPECT_EQ(appLines(),
@@ -143,7 +143,7 @@ TEST_F(AppModelActivationTest, AQuicklinkWithoutAUsableURLOpensNothingAndRecords
 
 TEST_F(AppModelActivationTest,
        TheAppearanceSwitchRunsOnAWorkerAndItsFailureIsLoggedOnTheMainQueue) {
-  h.session->perform({Appearance::Target::dark});
+  h.performer->perform({Appearance::Target::dark});
   EXPECT_EQ(h.appearance.toggles(), 0) << "nothing is switched on the main thread";
   h.background.runAll();
   EXPECT_EQ(h.appearance.toggles(), 1);
@@ -152,7 +152,7 @@ TEST_F(AppModelActivationTest,
   EXPECT_TRUE(appLines().empty()) << "success is not logged";
 
   h.appearance.failTogglesWith("no writable color-scheme setting");
-  h.session->perform({Appearance::Target::light});
+  h.performer->perform({Appearance::Target::light});
   h.background.runAll();
   EXPECT_TRUE(appLines().empty());
   h.queue.runUntilIdle();
@@ -168,7 +168,7 @@ TEST_F(AppModelActivationTest, NudgingMovesTheRowForThatTextAndUpThenDownUndoesI
   model.moveSelection(1);
   const auto second = *model.selectedItem();
 
-  h.session->nudgeSelection(1);
+  h.performer->nudgeSelection(1);
   EXPECT_EQ(model.results().front(), second);
   EXPECT_EQ(model.selection(), 0) << "the highlight follows the row";
   EXPECT_EQ(pickOffset(model.picks(), "fi", second.id()), 1);
@@ -176,7 +176,7 @@ TEST_F(AppModelActivationTest, NudgingMovesTheRowForThatTextAndUpThenDownUndoesI
   EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::info,
                              "Nudged " + second.id() + " by 1 for \u201cfi\u201d"));
 
-  h.session->nudgeSelection(-1);
+  h.performer->nudgeSelection(-1);
   EXPECT_TRUE(model.picks().picks.empty());
   EXPECT_EQ(h.decode<QueryPicks>(kPicksFile), QueryPicks());
   EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::info,
@@ -186,7 +186,7 @@ TEST_F(AppModelActivationTest, NudgingMovesTheRowForThatTextAndUpThenDownUndoesI
 TEST_F(AppModelActivationTest, NudgingWithoutTextOrRowsChangesNothing) {
   for (const std::string text : {"", " \t", "zzzzqqq"}) {
     h.model->setQuery(text);
-    h.session->nudgeSelection(1);
+    h.performer->nudgeSelection(1);
   }
   EXPECT_TRUE(h.model->picks().picks.empty());
   EXPECT_FALSE(h.hasFile(kPicksFile));
@@ -204,7 +204,7 @@ TEST_F(AppModelActivationTest, WindowCommandsAreOfferedOnlyWhereWindowsCanBeMove
     return ids;
   };
   EXPECT_EQ(commandRows(), (std::vector<std::string>{"cmd:center", "cmd:almostMaximize"}));
-  h.session->perform(model.results().front());
+  h.performer->perform(model.results().front());
   EXPECT_EQ(h.effects.list.back(), "window center");
 
   // Switched on, but this desktop cannot move windows: a row that would do nothing is left out.

@@ -51,7 +51,7 @@ TEST_F(AppModelStartupTest, FirstStartSeedsAndSavesTheHistoryWhichTheNextStartLo
   EXPECT_EQ(model.insights(), Insights::startingAt(h.clock.now()));
   EXPECT_FALSE(h.hasFile(kInsightsFile));
   EXPECT_EQ(h.watch.watched, (std::vector<std::string>{"/apps", "/more-apps"}));
-  ASSERT_NE(h.session->appFolders(), nullptr);
+  ASSERT_NE(h.refresher->appFolders(), nullptr);
 
   h.log.clear();
   h.seeds.seeds.clear();
@@ -121,8 +121,8 @@ TEST_F(AppModelStartupTest, FetchedRatesReplaceTheHeldOnesAndAFailedFetchKeepsTh
   h.http.answerAll({"no network", std::nullopt, ""});
   EXPECT_EQ(model.rates(), old);
 
-  h.session->refreshRatesIfStale();
-  h.session->refreshRatesIfStale();
+  h.refresher->refreshRatesIfStale();
+  h.refresher->refreshRatesIfStale();
   ASSERT_EQ(h.http.pending.size(), 2u) << "each stale check starts its own download";
   h.http.answerAll(
       {std::nullopt, 200, "<Cube currency='USD' rate='1.2'/><Cube currency='JPY' rate='160'/>"});
@@ -131,7 +131,7 @@ TEST_F(AppModelStartupTest, FetchedRatesReplaceTheHeldOnesAndAFailedFetchKeepsTh
   EXPECT_EQ(model.rates()->fetched, h.clock.now());
   EXPECT_EQ(h.decode<CurrencyRates>(kRatesFile)->perEuro, model.rates()->perEuro);
 
-  h.session->refreshRatesIfStale();
+  h.refresher->refreshRatesIfStale();
   EXPECT_TRUE(h.http.pending.empty()) << "fresh rates are not fetched again";
 }
 
@@ -226,8 +226,8 @@ TEST_F(ReindexTest, TheHighlightedRowKeepsItsHighlight) {
 
 TEST_F(ReindexTest, AReindexAfterTheModelIsGoneDoesNothing) {
   h.installed = {kTerminal};
-  h.watch.fireLatest();  // posted before the model goes
-  h.session->reindex();  // scanning when it goes
+  h.watch.fireLatest();    // posted before the model goes
+  h.refresher->reindex();  // scanning when it goes
   h.dropModel();
   h.queue.runUntilIdle();
   h.background.runAll();

@@ -7,7 +7,6 @@
 #include "calculator/RatesFetcher.h"
 #include "index/IconCache.h"
 #include "palette/AppModel.h"
-#include "palette/PaletteSession.h"
 #include "stores/FolderTables.h"
 #include "stores/JsonStore.h"
 #include "support/FakeAppearance.h"
@@ -19,6 +18,7 @@
 #include "support/RecordingDesktop.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
+#include "system/PaletteRoot.h"
 
 namespace orvik::testing {
 
@@ -36,8 +36,8 @@ inline AppEntry installedApp(const std::string& name, const std::string& id) {
   return {"/apps/" + id, name, id, FuzzyText::fold(name)};
 }
 
-// A model and its session with every outside role faked, its stores in a temporary folder. The scan
-// returns `installed` (and takes `scanTime` of virtual time); "2+2" is the one calculation.
+// The palette as the launcher puts it together, with every outside role faked and its stores in
+// a temporary data folder. The scan returns `installed` (and takes `scanTime` of virtual time).
 struct ModelHarness {
   static constexpr std::string_view kFolderName = "Orvik";
 
@@ -49,6 +49,7 @@ struct ModelHarness {
   FakeAppearance appearance;
   RecordingLog log;
   TempDir home;
+  // The same folder the palette's own store uses, for the tests' reading and writing.
   JsonStore store{home / std::string(kFolderName), log};
   Effects effects;
   RecordingWorkspace workspace{queue, effects};
@@ -64,54 +65,59 @@ struct ModelHarness {
 
   std::vector<AppEntry> installed;
   std::chrono::milliseconds scanTime{0};
-  const SpecialFolderTable folders =
-      buildSpecialFolderTable("/home/tester", "/home/tester/.local/share", "");
-  std::unique_ptr<AppModel> model;
-  std::unique_ptr<PaletteSession> session;
+  const RuntimeEnvironment environment = [this] {
+    RuntimeEnvironment made;
+    made.home = "/home/tester";
+    made.dataHome = (home / "").string();
+    made.locale = "en_US";
+    return made;
+  }();
+  const SpecialFolderTable folders = specialFolderTableFor(environment.userFolders());
+  std::unique_ptr<PaletteRoot> root;
+  AppModel* model = nullptr;
+  RowPerformer* performer = nullptr;
+  PaletteRefresher* refresher = nullptr;
 
+  // A palette that can perform rows but is not loaded yet.
   AppModel& makeModel() {
     dropModel();
-    const AppModel::Services services{clock, defaults, screens, appearance};
-    model = std::make_unique<AppModel>(
-        services,
-        [](std::string_view text,
-           const std::optional<CurrencyRates>&) -> std::optional<Calculation> {
-          if (text == "2+2") return Calculation{"4", "4"};
-          return std::nullopt;
-        },
-        folders);
-    PaletteSession::Roles roles{
+    root = std::make_unique<PaletteRoot>(PaletteInputs{
+        .environment = environment,
+        .clock = clock,
+        .defaults = defaults,
+        .screens = screens,
+        .appearance = appearance,
         .log = log,
-        .mainQueue = queue,
-        .background = background,
-        .workspace = workspace,
-        .clipboard = clipboard,
-        .store = store,
-        .seeds = seeds,
-        .windows = windows,
-        .appSource = {{"/apps", "/more-apps"},
-                      [this] {
-                        clock.advance(scanTime);
-                        return installed;
-                      }},
-        .fileWatch = &watch,
-        .icons = &icons,
-        .ratesFetcher = &fetcher,
-    };
-    session = std::make_unique<PaletteSession>(*model, services, std::move(roles));
+        .appSource = AppSource{{"/apps", "/more-apps"},
+                               [this] {
+                                 clock.advance(scanTime);
+                                 return installed;
+                               }},
+        .seeds = &seeds,
+    });
+    model = &root->model();
+    performer = &root->performRows({background, workspace, clipboard, windows, appearance});
     return *model;
   }
 
+  // The palette loaded and kept fresh, as at the launcher's start.
   AppModel& startModel() {
     makeModel();
-    session->start();
+    root->load();
+    refresher = &root->keepFresh({.mainQueue = queue,
+                                  .background = background,
+                                  .fileWatch = &watch,
+                                  .icons = &icons,
+                                  .ratesFetcher = &fetcher});
     return *model;
   }
 
-  // The session goes first, as in the program.
+  // The palette's parts go first, as in the program.
   void dropModel() {
-    session.reset();
-    model.reset();
+    model = nullptr;
+    performer = nullptr;
+    refresher = nullptr;
+    root.reset();
   }
 
   std::filesystem::path file(std::string_view name) const { return store.filePath(name); }

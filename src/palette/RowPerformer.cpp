@@ -1,0 +1,109 @@
+#include "palette/RowPerformer.h"
+
+#include "palette/AppModel.h"
+#include "palette/QueryText.h"
+#include "stores/QuicklinkURL.h"
+
+namespace orvik {
+
+RowPerformer::RowPerformer(AppModel& model, const PaletteFiles& files, Roles roles)
+    : model_(model), files_(files), roles_(roles) {
+  model_.setWindowCommandsSupported(
+      [&windows = roles_.windows] { return windows.supportsWindowCommands(); });
+}
+
+RowPerformer::~RowPerformer() {
+  // Nothing is left to perform the window commands.
+  model_.setWindowCommandsSupported([] { return false; });
+}
+
+void RowPerformer::perform(const PaletteItem& item) {
+  Insights counted = model_.insights();
+  counted.recordActivation(item.id(), item.title());
+  model_.setInsights(std::move(counted));
+  // The only place the counters are saved: summons counted since the last activation go too.
+  files_.store.writeStore(model_.insights(), kInsightsFile);
+
+  switch (item.kind()) {
+    case PaletteItem::Kind::app: {
+      const auto& entry = std::get<AppEntry>(item.payload);
+      recordLaunch(*rankKey(item));
+      files_.log.info(LogCategory::app, "Launching {}", entry.name);
+      roles_.workspace.openApplication(
+          entry.path, [log = &files_.log, name = entry.name](std::optional<std::string> failure) {
+            if (failure) {
+              log->error(LogCategory::app, "Could not launch {}: {}", name, *failure);
+            }
+          });
+      return;
+    }
+    case PaletteItem::Kind::folder: {
+      const auto& folder = std::get<LocatedFolder>(item.payload);
+      recordLaunch(*rankKey(item));
+      files_.log.info(LogCategory::app, "Opening {}", folder.localizedName);
+      roles_.workspace.openURL(folder.folderURL);
+      return;
+    }
+    case PaletteItem::Kind::quicklink: {
+      const auto& hit = std::get<QuicklinkHit>(item.payload);
+      auto url = resolvedURL(hit);
+      if (!url) {
+        files_.log.error(LogCategory::app, "Quicklink {} has no usable URL", hit.link.name);
+        return;
+      }
+      recordLaunch(*rankKey(item));
+      files_.log.info(LogCategory::app, "Opening {}", hit.link.name);
+      if (!roles_.workspace.openURL(*url)) {
+        files_.log.error(LogCategory::app, "Nothing opened {} for quicklink {}", *url,
+                         hit.link.name);
+      }
+      return;
+    }
+    case PaletteItem::Kind::command:
+      roles_.windows.performWindowAction(std::get<WindowAction>(item.payload));
+      return;
+    case PaletteItem::Kind::appearance:
+      // The switch can block for a while, so it runs on a worker; only its failure comes back.
+      runInBackground(
+          roles_.background, [appearance = &roles_.appearance] { return appearance->toggle(); },
+          [log = &files_.log](std::optional<std::string> failure) {
+            if (failure) {
+              log->error(LogCategory::app, "Could not switch appearance: {}", *failure);
+            }
+          });
+      return;
+    case PaletteItem::Kind::calculation: {
+      const auto& copyValue = std::get<Calculation>(item.payload).copyValue;
+      if (roles_.clipboard.setString(copyValue)) {
+        files_.log.info(LogCategory::app, "Copied {}", copyValue);
+      } else {
+        files_.log.error(LogCategory::app, "The desktop did not take the copy of {}", copyValue);
+      }
+      return;
+    }
+  }
+}
+
+void RowPerformer::recordLaunch(const std::string& rankKey) {
+  Ranker counted = model_.ranker();
+  counted.recordLaunch(rankKey, files_.clock.now());
+  model_.setRanker(std::move(counted));
+  files_.store.writeStore(model_.ranker(), kStatsFile);
+}
+
+void RowPerformer::nudgeSelection(std::int64_t delta) {
+  const std::string query = pickQuery(model_.query());
+  if (query.empty()) return;
+  const auto item = model_.selectedItem();
+  if (!item) return;
+  const std::string id = item->id();
+
+  QueryPicks nudged = model_.picks();
+  nudged.nudge(query, id, delta);
+  model_.setPicks(std::move(nudged));
+  files_.store.writeStore(model_.picks(), kPicksFile);
+  files_.log.info(LogCategory::app, "Nudged {} by {} for \u201c{}\u201d", id, delta, query);
+  model_.refreshResults(true);
+}
+
+}  // namespace orvik

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "palette/PaletteFiles.h"
+#include "platform/AppearanceService.h"
+#include "platform/Background.h"
+#include "platform/Clipboard.h"
+#include "platform/WindowSystem.h"
+#include "platform/Workspace.h"
+
+namespace orvik {
+
+class AppModel;
+struct PaletteItem;
+
+// Performs the palette's rows with the desktop: launches, opens, moves the window, switches the
+// appearance or copies, and keeps what the user taught (launches, counters, pins) in the stores.
+// While it exists the model offers the window commands wherever the window system can perform
+// them. One per launcher, created after the model and gone before it; main thread.
+class RowPerformer {
+ public:
+  // The performer keeps references: each must outlive it.
+  struct Roles {
+    Background& background;
+    Workspace& workspace;
+    Clipboard& clipboard;
+    WindowSystem& windows;
+    AppearanceService& appearance;
+  };
+
+  RowPerformer(AppModel& model, const PaletteFiles& files, Roles roles);
+  ~RowPerformer();
+  RowPerformer(const RowPerformer&) = delete;
+  RowPerformer& operator=(const RowPerformer&) = delete;
+
+  // Counts the activation, records a launch where the row has a rank key, then performs it.
+  // Never fails toward the caller; failures are logged.
+  void perform(const PaletteItem& item);
+  // Pins the highlighted row up (+1) or down (-1) for the current text.
+  void nudgeSelection(std::int64_t delta);
+
+ private:
+  void recordLaunch(const std::string& rankKey);
+
+  AppModel& model_;
+  PaletteFiles files_;
+  Roles roles_;
+};
+
+}  // namespace orvik

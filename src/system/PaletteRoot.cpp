@@ -1,0 +1,74 @@
+#include "system/PaletteRoot.h"
+
+#include "stores/ShellUsageSeeds.h"
+#include "stores/UserFolders.h"
+#include "system/DesktopEntryScanner.h"
+
+namespace orvik {
+namespace {
+
+std::unique_ptr<UsageSeeds> desktopSeedsUnlessGiven(const PaletteInputs& inputs) {
+  if (inputs.seeds) return nullptr;
+  return std::make_unique<ShellUsageSeeds>(
+      shellApplicationStateIn(inputs.environment.userFolders()));
+}
+
+}  // namespace
+
+PaletteRoot::PaletteRoot(PaletteInputs inputs)
+    : inputs_(std::move(inputs)),
+      calculator_(inputs_.environment.locale),
+      folders_(specialFolderTableFor(inputs_.environment.userFolders())),
+      store_(supportFolderIn(inputs_.environment.userFolders()), inputs_.log),
+      ownSeeds_(desktopSeedsUnlessGiven(inputs_)),
+      files_{inputs_.log, inputs_.clock, store_, inputs_.seeds ? *inputs_.seeds : *ownSeeds_,
+             inputs_.appSource ? *inputs_.appSource
+                               : desktopEntrySource(inputs_.environment.desktopEnvironment())},
+      model_(makeModel()) {}
+
+PaletteRoot::~PaletteRoot() {
+  performer_.reset();
+  refresher_.reset();
+  model_.reset();
+}
+
+std::unique_ptr<AppModel> PaletteRoot::makeModel() {
+  auto model = std::make_unique<AppModel>(
+      AppModel::Services{inputs_.clock, inputs_.defaults, inputs_.screens, inputs_.appearance},
+      [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
+        return calculator_.calculate(text, rates, inputs_.defaults);
+      },
+      folders_);
+  model->setWindowCommandsSupported([] { return false; });
+  return model;
+}
+
+void PaletteRoot::load() {
+  loadPalette(*model_, files_);
+}
+
+PaletteRefresher& PaletteRoot::keepFresh(PaletteRefresher::Roles roles) {
+  if (!refresher_) {
+    refresher_ = std::make_unique<PaletteRefresher>(*model_, files_, roles);
+    refresher_->start();
+  }
+  return *refresher_;
+}
+
+RowPerformer& PaletteRoot::performRows(RowPerformer::Roles roles) {
+  if (!performer_) performer_ = std::make_unique<RowPerformer>(*model_, files_, roles);
+  return *performer_;
+}
+
+std::unique_ptr<AppModel> PaletteRoot::makeAnsweringModel() {
+  return makeModel();
+}
+
+std::unique_ptr<AppModel> PaletteRoot::makeChoiceModel(AppModel::Services services,
+                                                       std::vector<AppEntry> choices) {
+  auto model = std::make_unique<AppModel>(services);
+  model->setApps(std::move(choices));
+  return model;
+}
+
+}  // namespace orvik

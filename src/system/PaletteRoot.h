@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "calculator/Calculator.h"
+#include "index/AppSource.h"
+#include "palette/AppModel.h"
+#include "palette/PaletteFiles.h"
+#include "palette/PaletteRefresher.h"
+#include "palette/RowPerformer.h"
+#include "platform/AppearanceService.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+#include "platform/Screens.h"
+#include "stores/FolderTables.h"
+#include "stores/JsonStore.h"
+#include "stores/UsageSeeds.h"
+#include "system/RuntimeEnvironment.h"
+
+namespace orvik {
+
+// What every program has at hand when it needs a palette. The references must outlive the root.
+struct PaletteInputs {
+  const RuntimeEnvironment& environment;
+  Clock& clock;
+  Defaults& defaults;
+  Screens& screens;
+  AppearanceService& appearance;
+  Log& log;
+  // Where the applications come from and what the desktop knows of their use: the desktop entries
+  // and GNOME Shell's record of `environment` unless a test gives its own.
+  std::optional<AppSource> appSource = std::nullopt;
+  UsageSeeds* seeds = nullptr;
+};
+
+// The one place the palette is put together: the calculator, the special folders, the stores,
+// the application index and the model they feed. A program that only answers (`orvik query`, a
+// running launcher's answer to it) asks for a loaded model and nothing else; the launcher adds
+// keeping it fresh and performing its rows. A new source of rows is registered here. Main thread.
+class PaletteRoot {
+ public:
+  explicit PaletteRoot(PaletteInputs inputs);
+  ~PaletteRoot();
+  PaletteRoot(const PaletteRoot&) = delete;
+  PaletteRoot& operator=(const PaletteRoot&) = delete;
+
+  // Indexes the applications and loads every store into the model. Once.
+  void load();
+
+  AppModel& model() { return *model_; }
+  JsonStore& store() { return store_; }
+  const PaletteFiles& files() const { return files_; }
+  const SpecialFolderTable& folders() const { return folders_; }
+
+  // The launcher's parts, each made once and kept until the root goes. Until rows can be
+  // performed the window commands are not offered: a terminal has no window of the user's to act
+  // on.
+  PaletteRefresher& keepFresh(PaletteRefresher::Roles roles);
+  RowPerformer& performRows(RowPerformer::Roles roles);
+  PaletteRefresher* refresher() { return refresher_.get(); }
+  RowPerformer* performer() { return performer_.get(); }
+
+  // An empty model ranking as this one does, for answering from another model's data.
+  std::unique_ptr<AppModel> makeAnsweringModel();
+
+  // A palette whose rows are `choices` and nothing else: no calculation, folders, quicklinks or
+  // commands, whatever the user configured (`orvik dmenu`).
+  static std::unique_ptr<AppModel> makeChoiceModel(AppModel::Services services,
+                                                   std::vector<AppEntry> choices);
+
+ private:
+  std::unique_ptr<AppModel> makeModel();
+
+  PaletteInputs inputs_;
+  Calculator calculator_;
+  SpecialFolderTable folders_;
+  JsonStore store_;
+  std::unique_ptr<UsageSeeds> ownSeeds_;
+  PaletteFiles files_;
+  std::unique_ptr<AppModel> model_;
+  // Declared after the model: they go first.
+  std::unique_ptr<PaletteRefresher> refresher_;
+  std::unique_ptr<RowPerformer> performer_;
+};
+
+}  // namespace orvik
