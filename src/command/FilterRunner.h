@@ -11,7 +11,4 @@ namespace orvik {
 // nothing of the launcher. Main thread.
 int runFilterCommand(const std::vector<std::string>& args);
 
-// All of stdin, to its end; nothing when it cannot be read.
-std::optional<std::string> readStandardInput();
-
 }  // namespace orvik

@@ -12,19 +12,12 @@ namespace orvik {
 // `orvik query` asked of the running launcher: the request both ends agree on, and the client's
 // side of it. No toolkit, so that a warm answer costs only the round trip. Main thread.
 
-// The request verb.
-inline constexpr std::string_view kQueryVerb = "query";
 // A launcher busier than this is not worth waiting for: looking the text up cold is faster.
 inline constexpr std::chrono::milliseconds kQueryDeadline{200};
 
 // What a "query" request carries: the output format ("json" or "plain"), the client's
 // environment key (`queryEnvironmentKey`) and the text.
 std::vector<std::string> queryRequestArguments(bool json, const std::string& text);
-
-// The process environment that decides the rows: the folders, the desktop and the locales. A
-// launcher answers only clients whose key equals its own, so a warm answer is always the one a
-// cold look-up in the client's environment would give.
-std::string queryEnvironmentKey();
 
 // The running launcher's output for `request`, when one in the same environment answers within
 // `kQueryDeadline`. With `request.verbose`, says on stderr which way it went.

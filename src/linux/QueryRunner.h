@@ -1,14 +1,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "app/QueryCommand.h"
 
 namespace orvik {
 
-// `orvik query`: builds the model over the real index and stores, without watching folders,
-// warming icons or downloading, prints the rows for the text and returns the exit status
-// (0 done, 1 the rows could not be written, 2 bad usage). Takes over the main thread briefly;
-// creates its own Qt application object. Never touches a running launcher.
-int runQueryCommand(int argc, char** argv, const std::vector<std::string>& args);
+// `orvik query` where the answer needs the desktop's own libraries (the user's settings as the
+// desktop program reads them, the color scheme): the rows for the text, from the real index and
+// stores, without watching folders, warming icons or downloading. Takes over the main thread
+// briefly; creates its own Qt application object. Never touches a running launcher.
+std::string answerQueryWithDesktop(int argc, char** argv, const QueryRequest& request);
 
 }  // namespace orvik

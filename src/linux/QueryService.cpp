@@ -1,9 +1,9 @@
 #include "linux/QueryService.h"
 
 #include "app/QueryCommand.h"
-#include "command/QueryRequest.h"
 #include "linux/LinuxRuntime.h"
 #include "stores/Quicklinks.h"
+#include "system/RuntimeEnvironment.h"
 
 namespace orvik {
 

@@ -21,7 +21,7 @@ class QueryService {
   QueryService(const QueryService&) = delete;
   QueryService& operator=(const QueryService&) = delete;
 
-  // The answer line (and payload) for a "query" request (command/QueryRequest.h): "ok <count>\n"
+  // The answer line (and payload) for a `kQueryVerb` request: "ok <count>\n"
   // and the bytes the command prints, or "error <reason>\n" when the request is malformed or comes
   // from another environment (then the command looks the text up itself).
   std::string answer(const RequestLine& request);

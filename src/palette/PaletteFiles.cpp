@@ -22,8 +22,7 @@ void loadPalette(AppModel& model, const PaletteFiles& files) {
   files.log.info(LogCategory::index, "Loaded {} quicklinks", model.quicklinks().size());
 
   model.setRates(files.store.readStore<CurrencyRates>(kRatesFile));
-  model.setInsights(
-      loadInsights(files.store).value_or(Insights::startingAt(files.clock.now())));
+  model.setInsights(loadInsights(files.store).value_or(Insights::startingAt(files.clock.now())));
   model.setPicks(files.store.loadStore<QueryPicks>(kPicksFile).value_or(QueryPicks()));
   model.refreshResults(true);
 }

@@ -72,10 +72,9 @@ void PaletteRefresher::watchAppFolders() {
   if (!roles_.fileWatch) return;
   // Called on the watcher's thread: it only hands the re-index to the main queue, where the
   // refresher is looked for again.
-  auto onChange = [queue = &roles_.mainQueue,
-                   reindex = whileAlive([](PaletteRefresher& refresher) { refresher.reindex(); })] {
-    queue->post(reindex);
-  };
+  auto onChange = [queue = &roles_.mainQueue, reindex = whileAlive([](PaletteRefresher& refresher) {
+                                                refresher.reindex();
+                                              })] { queue->post(reindex); };
   appFolders_ = std::make_unique<AppFolderWatcher>(
       *roles_.fileWatch, files_.log, files_.appSource.applicationFolders, std::move(onChange));
   model_.notify(ModelField::appFolders);

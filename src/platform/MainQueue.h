@@ -15,7 +15,6 @@ class TaskHandle {
   void cancel() const {
     if (cancelled_) *cancelled_ = true;
   }
-  bool isCancelled() const { return cancelled_ && *cancelled_; }
 
  private:
   std::shared_ptr<bool> cancelled_;

@@ -10,29 +10,14 @@
 namespace orvik {
 
 GeneralSettings::GeneralSettings(Services services) : services_(services) {
-  trusted_ = services_.windows.supportsWindowCommands();
+  windowsMovable_ = services_.windows.supportsWindowCommands();
   refreshLoginState();
   installed_ = services_.loginItems.runsFromInstalledLocation();
   checksForUpdates_ = readUpdateFlag();
 }
 
-GeneralSettings::~GeneralSettings() {
-  trustWatch_.cancel();
-}
-
-void GeneralSettings::appeared() {
-  onScreen_ = true;
-  refresh();
-  restartTrustWatch();
-}
-
-void GeneralSettings::disappeared() {
-  onScreen_ = false;
-  trustWatch_.cancel();
-}
-
 void GeneralSettings::refresh() {
-  trusted_ = services_.windows.supportsWindowCommands();
+  windowsMovable_ = services_.windows.supportsWindowCommands();
   installed_ = services_.loginItems.runsFromInstalledLocation();
   refreshLoginState();
   checksForUpdates_ = readUpdateFlag();
@@ -67,9 +52,6 @@ bool GeneralSettings::windowActionsEnabled() const {
 void GeneralSettings::setWindowActionsEnabled(bool enabled) {
   if (enabled == windowActionsEnabled()) return;
   services_.defaults.setBool(kWindowActionsKey, enabled);
-  // Window commands need no permission here, so there is nothing to ask for; only a session
-  // that cannot move windows keeps the tab waiting.
-  if (onScreen_) restartTrustWatch();
   changed();
 }
 
@@ -128,8 +110,8 @@ std::string_view GeneralSettings::updatesFooter() const {
 
 std::string_view GeneralSettings::windowActionsFooter() const {
   if (!windowActionsEnabled()) return SettingsTexts::kWindowActionsOffFooter;
-  return trusted_ ? SettingsTexts::kWindowActionsReadyFooter
-                  : SettingsTexts::kWindowActionsUnavailableFooter;
+  return windowsMovable_ ? SettingsTexts::kWindowActionsReadyFooter
+                         : SettingsTexts::kWindowActionsUnavailableFooter;
 }
 
 std::string_view GeneralSettings::appearanceFooter() const {
@@ -139,22 +121,6 @@ std::string_view GeneralSettings::appearanceFooter() const {
 
 void GeneralSettings::changed() {
   if (onChange_) onChange_();
-}
-
-void GeneralSettings::restartTrustWatch() {
-  trustWatch_.cancel();
-  if (!windowActionsEnabled() || trusted_) return;
-  trustWatch_ = services_.queue.postAfter(kTrustPollInterval, [this] { pollTrust(); });
-}
-
-void GeneralSettings::pollTrust() {
-  trusted_ = services_.windows.supportsWindowCommands();
-  if (trusted_) {
-    changed();
-    return;
-  }
-  if (windowActionsEnabled())
-    trustWatch_ = services_.queue.postAfter(kTrustPollInterval, [this] { pollTrust(); });
 }
 
 }  // namespace orvik

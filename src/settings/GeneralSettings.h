@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,7 +8,6 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/LoginItems.h"
-#include "platform/MainQueue.h"
 #include "platform/WindowSystem.h"
 #include "stores/JsonStore.h"
 
@@ -23,31 +21,23 @@ class GeneralSettings {
   static constexpr std::string_view kWindowActionsKey = "windowActionsEnabled";
   static constexpr std::string_view kAppearanceSwitchingKey = "appearanceSwitchingEnabled";
   static constexpr std::string_view kAutomaticUpdateChecksKey = "automaticallyCheckForUpdates";
-  // How often an untrusted session is asked again while the tab waits for window commands.
-  static constexpr std::chrono::milliseconds kTrustPollInterval{1000};
 
   struct Services {
     Defaults& defaults;
     LoginItems& loginItems;
     WindowSystem& windows;
     JsonStore& store;
-    MainQueue& queue;
     Log& log;
   };
 
   explicit GeneralSettings(Services services);
-  ~GeneralSettings();
   GeneralSettings(const GeneralSettings&) = delete;
   GeneralSettings& operator=(const GeneralSettings&) = delete;
 
   // Runs after every change of anything below, from the main thread.
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
-  // The tab came on screen: refresh, then watch trust while window actions wait for it.
-  void appeared();
-  // The tab left the screen: stop watching.
-  void disappeared();
-  // Re-reads trust, the login item and the offered currencies.
+  // Re-reads whether windows can be moved, the login item and the offered currencies.
   void refresh();
   void refreshLoginState();
 
@@ -60,7 +50,6 @@ class GeneralSettings {
   void setDefaultCurrency(const std::string& code);
 
   // State read from the desktop.
-  bool isTrusted() const { return trusted_; }
   const std::vector<std::string>& currencies() const { return currencies_; }
   bool loginEnabled() const { return loginEnabled_; }
   bool loginNeedsApproval() const { return loginNeedsApproval_; }
@@ -76,7 +65,9 @@ class GeneralSettings {
   // The rows below the switches and the footers.
   bool showsApprovalRow() const { return installed_ && loginNeedsApproval_; }
   bool showsBuildFolderWarning() const { return !installed_; }
-  bool showsWindowActionsUnavailableRow() const { return windowActionsEnabled() && !trusted_; }
+  bool showsWindowActionsUnavailableRow() const {
+    return windowActionsEnabled() && !windowsMovable_;
+  }
   std::string_view loginFooter() const;
   std::string_view updatesFooter() const;
   std::string_view windowActionsFooter() const;
@@ -89,20 +80,17 @@ class GeneralSettings {
 
  private:
   void changed();
-  void restartTrustWatch();
-  void pollTrust();
   bool readUpdateFlag() const;
 
   Services services_;
   std::function<void()> onChange_;
-  bool trusted_ = false;
+  // Read when the tab appears: the session's window manager does not change while it is open.
+  bool windowsMovable_ = false;
   std::vector<std::string> currencies_;
   bool loginEnabled_ = false;
   bool loginNeedsApproval_ = false;
   bool installed_ = true;
   bool checksForUpdates_ = true;
-  bool onScreen_ = false;
-  TaskHandle trustWatch_;
 };
 
 }  // namespace orvik

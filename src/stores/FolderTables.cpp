@@ -125,15 +125,9 @@ SpecialFolderTable buildSpecialFolderTable(std::string_view home, std::string_vi
     if (named->second != table.home) table.names[xdg.folder] = lastComponent(named->second);
   }
   table.locations[SpecialFolder::applications] = data + "/applications";
-  table.locations[SpecialFolder::iCloudDrive] =
-      base + "/Library/Mobile Documents/com~apple~CloudDocs";
-  table.locations[SpecialFolder::library] = base + "/Library";
   table.locations[SpecialFolder::trash] = "trash:///";
 
-  for (auto folder : kAllSpecialFolders) {
-    if (folder == SpecialFolder::iCloudDrive || folder == SpecialFolder::library) continue;
-    table.offered.push_back(folder);
-  }
+  table.offered.assign(kAllSpecialFolders.begin(), kAllSpecialFolders.end());
   for (auto folder : kAllSpecialFolders) {
     // The trash is opened by its URL but shown where its files are.
     auto shown = folder == SpecialFolder::trash ? data + "/Trash" : table.locations[folder];

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace orvik {
@@ -17,16 +16,13 @@ enum class SpecialFolder {
   music,
   movies,
   applications,
-  iCloudDrive,
-  library,
   trash,
 };
 
-inline constexpr std::array<SpecialFolder, 11> kAllSpecialFolders = {
+inline constexpr std::array<SpecialFolder, 9> kAllSpecialFolders = {
     SpecialFolder::home,      SpecialFolder::desktop,      SpecialFolder::documents,
     SpecialFolder::downloads, SpecialFolder::pictures,     SpecialFolder::music,
-    SpecialFolder::movies,    SpecialFolder::applications, SpecialFolder::iCloudDrive,
-    SpecialFolder::library,   SpecialFolder::trash,
+    SpecialFolder::movies,    SpecialFolder::applications, SpecialFolder::trash,
 };
 
 constexpr std::string_view rawValue(SpecialFolder folder) {
@@ -47,10 +43,6 @@ constexpr std::string_view rawValue(SpecialFolder folder) {
       return "movies";
     case SpecialFolder::applications:
       return "applications";
-    case SpecialFolder::iCloudDrive:
-      return "iCloudDrive";
-    case SpecialFolder::library:
-      return "library";
     case SpecialFolder::trash:
       return "trash";
   }
@@ -76,21 +68,10 @@ constexpr std::string_view englishName(SpecialFolder folder) {
       return "Movies";
     case SpecialFolder::applications:
       return "Applications";
-    case SpecialFolder::iCloudDrive:
-      return "iCloud Drive";
-    case SpecialFolder::library:
-      return "Library";
     case SpecialFolder::trash:
       return "Trash";
   }
   return "Home";
-}
-
-inline std::optional<SpecialFolder> specialFolderFromRawValue(std::string_view raw) {
-  for (auto folder : kAllSpecialFolders) {
-    if (rawValue(folder) == raw) return folder;
-  }
-  return std::nullopt;
 }
 
 }  // namespace orvik

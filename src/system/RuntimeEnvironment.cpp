@@ -44,4 +44,22 @@ std::string numberLocaleFrom(const std::string& lcAll, const std::string& lcNume
   return "en_US";
 }
 
+std::string queryEnvironmentKey() {
+  // Every variable the index, the stores, the calculator or the title order reads.
+  static constexpr const char* kNames[] = {
+      "HOME",    "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP",
+      "LC_ALL",  "LC_NUMERIC",    "LC_COLLATE",      "LC_MESSAGES",   "LANG",
+      "LANGUAGE"};
+  std::string key;
+  for (const char* name : kNames) {
+    const char* value = std::getenv(name);
+    key += name;
+    key += '=';
+    if (value) key += value;
+    // Environment values never hold a NUL, so it cannot be confused with one.
+    key += '\0';
+  }
+  return key;
+}
+
 }  // namespace orvik

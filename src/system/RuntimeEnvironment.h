@@ -33,6 +33,11 @@ struct RuntimeEnvironment {
   }
 };
 
+// The process environment that decides the palette's rows: the folders, the desktop and the
+// locales. A launcher answers `orvik query` only for clients whose key equals its own, so a warm
+// answer is always the one a cold look-up in the client's environment would give.
+std::string queryEnvironmentKey();
+
 // The locale numbers are formatted in: LC_ALL, else LC_NUMERIC, else LANG; "en_US" for the
 // C locale or when none is set.
 std::string numberLocaleFrom(const std::string& lcAll, const std::string& lcNumeric,

@@ -11,13 +11,14 @@
 
 #include "app/DmenuCommand.h"
 #include "app/FilterCommand.h"
-#include "command/FilterRunner.h"
 #include "linux/DesktopAppearance.h"
 #include "linux/QtScreens.h"
 #include "platform/Defaults.h"
 #include "system/JournalLog.h"
 #include "system/PaletteRoot.h"
+#include "system/StandardInput.h"
 #include "system/SystemClock.h"
+#include "ui/ApplicationSetup.h"
 #include "ui/CommandPanel.h"
 #include "ui/PaletteController.h"
 #include "ui/PaletteView.h"
@@ -65,17 +66,7 @@ bool hasEnvironment(const char* name) {
 
 }  // namespace
 
-int runDmenuCommand(int argc, char** argv, const std::vector<std::string>& args) {
-  auto parsed = parseDmenuArguments(args);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    std::fprintf(stderr, "orvik: %s (see orvik --help)\n", error->reason.c_str());
-    return 2;
-  }
-  const auto& request = std::get<DmenuRequest>(parsed);
-  if (request.help) {
-    std::fputs(usageText().c_str(), stdout);
-    return 0;
-  }
+std::variant<int, std::string> chooseLine(int argc, char** argv, const DmenuRequest& request) {
   if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY")) {
     std::fprintf(stderr,
                  "orvik dmenu: no graphical session (DISPLAY and WAYLAND_DISPLAY are "
@@ -90,10 +81,7 @@ int runDmenuCommand(int argc, char** argv, const std::vector<std::string>& args)
   const auto lines = splitLines(*input);
 
   QApplication application(argc, argv);
-  QApplication::setApplicationName("Orvik");
-  QApplication::setDesktopFileName("org.orvik.Orvik");
-  QApplication::setWindowIcon(QIcon(":/orvik/org.orvik.Orvik.svg"));
-  QIcon::setFallbackThemeName("Adwaita");
+  setUpApplication();
 
   JournalLog log(false);
   SystemClock clock;
@@ -105,15 +93,14 @@ int runDmenuCommand(int argc, char** argv, const std::vector<std::string>& args)
   AppModel& model = *choices;
 
   DmenuExit exit;
+  std::optional<std::string> chosen;
   PaletteController::Actions actions;
   actions.perform = [&](const PaletteItem& row) {
     const auto index = chosenLine(row, lines.size());
     if (!index) return;
     exit.chosen = true;
-    const std::string chosen = std::string(lines[*index]) + "\n";
-    const bool written = std::fwrite(chosen.data(), 1, chosen.size(), stdout) == chosen.size() &&
-                         std::fflush(stdout) == 0;
-    QCoreApplication::exit(written ? 0 : 1);
+    chosen = std::string(lines[*index]) + "\n";
+    QCoreApplication::exit(0);
   };
   actions.isDark = [&appearance] { return appearance.isDark(); };
   PaletteController palette(model, std::move(actions), screens, log, nullptr);
@@ -124,7 +111,9 @@ int runDmenuCommand(int argc, char** argv, const std::vector<std::string>& args)
   palette.view().searchField()->installEventFilter(&exit);
   palette.panel().installEventFilter(&exit);
   palette.present();
-  return application.exec();
+  const int status = application.exec();
+  if (status != 0 || !chosen) return status == 0 ? 1 : status;
+  return std::move(*chosen);
 }
 
 }  // namespace orvik

@@ -9,6 +9,7 @@
 
 #include "linux/QuitSignals.h"
 #include "ui/AppDelegate.h"
+#include "ui/ApplicationSetup.h"
 
 namespace orvik {
 namespace {
@@ -28,11 +29,7 @@ int runLauncher(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
-  QApplication::setApplicationName("Orvik");
-  QApplication::setDesktopFileName("org.orvik.Orvik");
-  QApplication::setWindowIcon(QIcon(":/orvik/org.orvik.Orvik.svg"));
-  // Outside a full desktop Qt knows no icon theme; symbols then come from the common one.
-  QIcon::setFallbackThemeName("Adwaita");
+  setUpApplication();
   // Orvik lives behind its shortcut: hiding the palette must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 

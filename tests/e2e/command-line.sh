@@ -170,6 +170,30 @@ for l in open(sys.argv[2], "rb").read().split(b"\n")[:-1]:
   done
 done
 
+# A reader that has gone ends the command quietly, with status 0, as Unix filters end: every
+# command prints through the same writer.
+seq 1 300000 | sed 's/^/calendar /' >"$work/big.in"
+use_home learned
+python3 -c 'import os, subprocess, sys
+# Python ignores SIGPIPE and, with restore_signals off, so does the child: its write then fails
+# with EPIPE instead of killing it, the case a command has to handle itself.
+orvik, big = sys.argv[1], sys.argv[2]
+failures = []
+for args, stdin in ((["query", "cal"], None), (["query", "--json", "cal"], None),
+                    (["filter", "cal"], big), (["--help"], None), (["--version"], None)):
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    with open(stdin or os.devnull, "rb") as source:
+        done = subprocess.run([orvik] + args, stdin=source, stdout=write_end,
+                              stderr=subprocess.PIPE, restore_signals=False, timeout=120)
+    os.close(write_end)
+    if done.stderr or done.returncode != 0:
+        command = " ".join(args)
+        failures.append(f"orvik {command}: status {done.returncode}, stderr {done.stderr!r}")
+print("\n".join(failures))
+sys.exit(1 if failures else 0)
+' "$orvik" "$work/big.in" || fail "a closed pipe was not taken quietly"
+
 # dmenu: typing narrows, Return prints the line; Escape prints nothing and exits 1.
 palette_visible() { xdotool search --onlyvisible --name '^Orvik$'; }
 printf 'alpha\nbeta\r\ngamma ray\ngamma\n' | "$orvik" dmenu --prompt Pick >"$work/dmenu.out" 2>"$work/dmenu.log" &

@@ -6,7 +6,6 @@
 #include "../stores/StoreFixture.h"
 #include "settings/SettingsTexts.h"
 #include "support/FakeLoginItems.h"
-#include "support/ManualQueue.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingDesktop.h"
 
@@ -22,7 +21,7 @@ class GeneralSettingsTest : public StoreTest {
   GeneralSettings& settings() {
     if (!settings_) {
       settings_ = std::make_unique<GeneralSettings>(
-          GeneralSettings::Services{defaults, loginItems, windows, store, queue, log});
+          GeneralSettings::Services{defaults, loginItems, windows, store, log});
       settings_->setOnChange([this] { ++changes; });
     }
     return *settings_;
@@ -32,7 +31,6 @@ class GeneralSettingsTest : public StoreTest {
   FakeLoginItems loginItems;
   Effects effects;
   RecordingWindows windows{effects};
-  ManualQueue queue;
   int changes = 0;
   std::unique_ptr<GeneralSettings> settings_;
 };
@@ -41,7 +39,7 @@ TEST_F(GeneralSettingsTest, FreshInstallation) {
   write(
       "rates.json",
       R"({"fetched": "2026-12-15T12:00:00Z", "perEuro": {"USD": 1.05, "GBP": 0.83, "CHF": 0.94}})");
-  settings().appeared();
+  settings().refresh();
   EXPECT_FALSE(settings().windowActionsEnabled());
   EXPECT_FALSE(settings().appearanceSwitchingEnabled());
   EXPECT_EQ(settings().defaultCurrency(), "EUR");
@@ -141,48 +139,29 @@ TEST_F(GeneralSettingsTest, CurrenciesAlwaysOfferEuroAndTheCurrentChoice) {
 }
 
 TEST_F(GeneralSettingsTest, WindowActionsOnASessionThatCanMoveWindows) {
-  settings().appeared();
+  settings().refresh();
   settings().setWindowActionsEnabled(true);
   EXPECT_TRUE(defaults.boolValue("windowActionsEnabled"));
   EXPECT_FALSE(settings().showsWindowActionsUnavailableRow());
   EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsReadyFooter);
-  EXPECT_EQ(queue.pendingCount(), 0u) << "nothing to wait for";
 }
 
-TEST_F(GeneralSettingsTest, WindowActionsWaitWhileTheSessionCannotMoveWindows) {
+TEST_F(GeneralSettingsTest, WindowActionsSayWhenTheSessionCannotMoveWindows) {
   windows.supported = false;
-  settings().appeared();
-  EXPECT_EQ(queue.pendingCount(), 0u) << "switched off: nothing is watched";
+  settings().refresh();
   settings().setWindowActionsEnabled(true);
   EXPECT_TRUE(settings().showsWindowActionsUnavailableRow());
   EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsUnavailableFooter);
+  settings().setWindowActionsEnabled(false);
+  EXPECT_FALSE(settings().showsWindowActionsUnavailableRow());
+  EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsOffFooter);
 
-  queue.advance(5s);
-  EXPECT_TRUE(settings().showsWindowActionsUnavailableRow());
-  // A window manager that starts later is noticed within a second.
+  // A window manager started since is seen the next time the tab appears.
+  settings().setWindowActionsEnabled(true);
   windows.supported = true;
-  int before = changes;
-  queue.advance(1s);
+  settings().refresh();
   EXPECT_FALSE(settings().showsWindowActionsUnavailableRow());
   EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsReadyFooter);
-  EXPECT_GT(changes, before);
-  EXPECT_EQ(queue.pendingCount(), 0u) << "the watch ends once trusted";
-}
-
-TEST_F(GeneralSettingsTest, TheTrustWatchStopsWithTheTabOrTheSwitch) {
-  windows.supported = false;
-  defaults.setBool("windowActionsEnabled", true);
-  settings().appeared();
-  EXPECT_EQ(queue.pendingCount(), 1u);
-  settings().disappeared();
-  EXPECT_EQ(queue.pendingCount(), 0u);
-  settings().appeared();
-  settings().setWindowActionsEnabled(false);
-  EXPECT_EQ(queue.pendingCount(), 0u);
-  EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsOffFooter);
-  settings().setWindowActionsEnabled(true);
-  settings_.reset();
-  EXPECT_EQ(queue.pendingCount(), 0u) << "a closed tab leaves no watch behind";
 }
 
 TEST_F(GeneralSettingsTest, AppearanceAndUpdateSwitchesAreStored) {

@@ -63,8 +63,8 @@ TEST(SpecialFolderTable, EnglishDesktopWithoutUserDirs) {
     EXPECT_EQ(table.displayPaths.at(row.folder), row.shown);
     EXPECT_EQ(table.matches.at(row.folder), FuzzyText::fold(row.name));
   }
-  EXPECT_EQ(table.matches.count(Folder::iCloudDrive), 0u);
-  EXPECT_EQ(table.names.at(Folder::iCloudDrive), "iCloud Drive") << "names exist for every folder";
+  EXPECT_EQ(table.offered,
+            std::vector<Folder>(kAllSpecialFolders.begin(), kAllSpecialFolders.end()));
 }
 
 TEST(SpecialFolderTable, GermanDesktopNamesFoldersByTheirUserDirs) {

@@ -114,12 +114,8 @@ GeneralSettingsView::~GeneralSettingsView() {
 
 void GeneralSettingsView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  settings_->appeared();
-}
-
-void GeneralSettingsView::hideEvent(QHideEvent* event) {
-  settings_->disappeared();
-  QWidget::hideEvent(event);
+  // Everything is read again whenever the tab comes on screen.
+  settings_->refresh();
 }
 
 void GeneralSettingsView::update() {

@@ -49,7 +49,6 @@ class GeneralSettingsView : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
  private:
   void update();
