@@ -9,8 +9,8 @@
 
 #include "stores/FolderTables.h"
 #include "stores/JsonStore.h"
-#include "stores/ShellUsageSeeds.h"
 #include "stores/StoreDate.h"
+#include "system/ShellUsageSeeds.h"
 
 namespace {
 

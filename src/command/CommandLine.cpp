@@ -13,7 +13,7 @@ struct Named {
 };
 
 constexpr Named kSubcommands[] = {
-    {"--help", Subcommand::help, false},   {"-h", Subcommand::help, false},
+    {"--help", Subcommand::help, false},       {"-h", Subcommand::help, false},
     {"--version", Subcommand::version, false}, {"toggle", Subcommand::toggle, false},
     {"settings", Subcommand::settings, true},  {"query", Subcommand::query, true},
     {"filter", Subcommand::filter, true},      {"dmenu", Subcommand::dmenu, true},

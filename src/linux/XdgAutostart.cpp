@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "settings/LoginItemRules.h"
+#include "linux/XdgAutostartRules.h"
 
 namespace orvik {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "calculator/Calculator.h"
 #include "calculator/CurrencyRates.h"
-#include "settings/LoginItemRules.h"
 #include "settings/SettingsTexts.h"
 
 namespace orvik {
@@ -77,7 +76,14 @@ void GeneralSettings::setDefaultCurrency(const std::string& code) {
 }
 
 void GeneralSettings::setLoginEnabled(bool enabled) {
-  setLoginItemEnabled(services_.loginItems, services_.log, enabled);
+  const std::string operation = enabled ? "register" : "unregister";
+  auto failure = enabled ? services_.loginItems.registerLoginItem()
+                         : services_.loginItems.unregisterLoginItem();
+  if (failure) {
+    services_.log.error(LogCategory::app, "Login item: {} failed: {}", operation, *failure);
+  } else {
+    services_.log.info(LogCategory::app, "Login item: {} succeeded", operation);
+  }
   refreshLoginState();
   changed();
 }

@@ -1,8 +1,8 @@
 #include "system/PaletteRoot.h"
 
-#include "stores/ShellUsageSeeds.h"
 #include "stores/UserFolders.h"
 #include "system/DesktopEntryScanner.h"
+#include "system/ShellUsageSeeds.h"
 
 namespace orvik {
 namespace {

@@ -177,5 +177,19 @@ TEST_F(GeneralSettingsTest, AppearanceAndUpdateSwitchesAreStored) {
   EXPECT_EQ(settings().updatesFooter(), Texts::kUpdatesOnFooter);
 }
 
+TEST_F(GeneralSettingsTest, SwitchingStartAtLoginLogsTheOutcome) {
+  settings().setLoginEnabled(true);
+  settings().setLoginEnabled(false);
+  loginItems.failure = "Permission denied";
+  settings().setLoginEnabled(true);
+  using E = testing::LogEntry;
+  EXPECT_THAT(
+      log.entries(),
+      ::testing::ElementsAre(
+          E{LogCategory::app, LogLevel::info, "Login item: register succeeded"},
+          E{LogCategory::app, LogLevel::info, "Login item: unregister succeeded"},
+          E{LogCategory::app, LogLevel::error, "Login item: register failed: Permission denied"}));
+}
+
 }  // namespace
 }  // namespace orvik::testing

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Log.h"
 #include "platform/LoginItems.h"
 
 namespace orvik {
@@ -42,9 +41,5 @@ struct StartupSettingsTool {
 // settings page on KDE, then GNOME Tweaks wherever it is installed. When none of them can be
 // started, the autostart folder opened in the file manager stands in.
 std::vector<StartupSettingsTool> startupSettingsTools(const std::vector<std::string>& desktops);
-
-// Turns starting at login on or off, and logs how it went. Never fails; the caller reads the
-// status afterwards to show what really happened. Main thread.
-void setLoginItemEnabled(LoginItems& items, Log& log, bool enabled);
 
 }  // namespace orvik

@@ -1,4 +1,4 @@
-#include "stores/ShellUsageSeeds.h"
+#include "system/ShellUsageSeeds.h"
 
 #include <charconv>
 #include <chrono>

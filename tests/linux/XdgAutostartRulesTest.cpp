@@ -1,22 +1,17 @@
-#include "settings/LoginItemRules.h"
+#include "linux/XdgAutostartRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "index/DesktopEntryFile.h"
-#include "support/FakeLoginItems.h"
-#include "support/RecordingLog.h"
 
 namespace orvik {
 namespace {
 
-using testing::FakeLoginItems;
-using testing::RecordingLog;
-
 constexpr const char* kEntry =
     "[Desktop Entry]\nType=Application\nName=Orvik\nExec=/usr/bin/orvik\n";
 
-TEST(LoginItemRulesTest, StatusFromTheAutostartEntry) {
+TEST(XdgAutostartRulesTest, StatusFromTheAutostartEntry) {
   struct Case {
     const char* name;
     std::optional<std::string> text;
@@ -52,7 +47,7 @@ TEST(LoginItemRulesTest, StatusFromTheAutostartEntry) {
   }
 }
 
-TEST(LoginItemRulesTest, ExecValueQuotesWhatTheDesktopWouldSplitOrExpand) {
+TEST(XdgAutostartRulesTest, ExecValueQuotesWhatTheDesktopWouldSplitOrExpand) {
   struct Case {
     std::vector<std::string> command;
     std::optional<std::string> exec;
@@ -76,7 +71,7 @@ TEST(LoginItemRulesTest, ExecValueQuotesWhatTheDesktopWouldSplitOrExpand) {
   }
 }
 
-TEST(LoginItemRulesTest, WrittenEntryReadsBackAsEnabledWithTheSameCommand) {
+TEST(XdgAutostartRulesTest, WrittenEntryReadsBackAsEnabledWithTheSameCommand) {
   auto text = autostartEntryText({"/opt/My Apps/bin/orvik"});
   ASSERT_TRUE(text);
   EXPECT_EQ(loginItemStatus(*text, true), LoginItemStatus::enabled);
@@ -88,7 +83,7 @@ TEST(LoginItemRulesTest, WrittenEntryReadsBackAsEnabledWithTheSameCommand) {
   EXPECT_FALSE(autostartEntryText({"/tmp/bad\npath"}));
 }
 
-TEST(LoginItemRulesTest, InstalledMeansABinFolderWherePackagesPutPrograms) {
+TEST(XdgAutostartRulesTest, InstalledMeansABinFolderWherePackagesPutPrograms) {
   struct Case {
     const char* path;
     bool installed;
@@ -116,7 +111,7 @@ TEST(LoginItemRulesTest, InstalledMeansABinFolderWherePackagesPutPrograms) {
   EXPECT_FALSE(isInstalledExecutablePath("/.local/bin/orvik", "/"));
 }
 
-TEST(LoginItemRulesTest, StartupSettingsToolsByDesktop) {
+TEST(XdgAutostartRulesTest, StartupSettingsToolsByDesktop) {
   using Tools = std::vector<StartupSettingsTool>;
   const StartupSettingsTool tweaks{"gnome-tweaks", {}};
   EXPECT_EQ(startupSettingsTools({"KDE"}), (Tools{{"systemsettings", {"kcm_autostart"}},
@@ -124,22 +119,6 @@ TEST(LoginItemRulesTest, StartupSettingsToolsByDesktop) {
                                                   tweaks}));
   EXPECT_EQ(startupSettingsTools({"ubuntu", "GNOME"}), Tools{tweaks});
   EXPECT_EQ(startupSettingsTools({}), Tools{tweaks});
-}
-
-TEST(LoginItemRulesTest, SwitchingLogsTheOutcome) {
-  FakeLoginItems items;
-  RecordingLog log;
-  setLoginItemEnabled(items, log, true);
-  setLoginItemEnabled(items, log, false);
-  items.failure = "Permission denied";
-  setLoginItemEnabled(items, log, true);
-  using E = testing::LogEntry;
-  EXPECT_THAT(
-      log.entries(),
-      ::testing::ElementsAre(
-          E{LogCategory::app, LogLevel::info, "Login item: register succeeded"},
-          E{LogCategory::app, LogLevel::info, "Login item: unregister succeeded"},
-          E{LogCategory::app, LogLevel::error, "Login item: register failed: Permission denied"}));
 }
 
 }  // namespace

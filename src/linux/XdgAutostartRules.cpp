@@ -1,4 +1,4 @@
-#include "settings/LoginItemRules.h"
+#include "linux/XdgAutostartRules.h"
 
 #include <algorithm>
 
@@ -103,16 +103,6 @@ std::vector<StartupSettingsTool> startupSettingsTools(const std::vector<std::str
   }
   tools.push_back({"gnome-tweaks", {}});
   return tools;
-}
-
-void setLoginItemEnabled(LoginItems& items, Log& log, bool enabled) {
-  const std::string operation = enabled ? "register" : "unregister";
-  auto failure = enabled ? items.registerLoginItem() : items.unregisterLoginItem();
-  if (failure) {
-    log.error(LogCategory::app, "Login item: {} failed: {}", operation, *failure);
-  } else {
-    log.info(LogCategory::app, "Login item: {} succeeded", operation);
-  }
 }
 
 }  // namespace orvik
