@@ -133,9 +133,3 @@ TEST_F(QueryCommandTest, BadUsageExitsWithTwoAndOneLine) {
 
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

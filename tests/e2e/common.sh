@@ -2,11 +2,13 @@
 # script started (append their pids to `pids`), failing with the logs in view, and waiting for a
 # condition with a deadline rather than for a fixed time.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private-bus.sh"
+
 work="$(mktemp -d)"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  remove_test_folder "$work"
 }
 trap cleanup EXIT
 

@@ -4,7 +4,7 @@ accessibility bus: `orvik settings` starts Orvik and opens the window at General
 writes and removes the autostart entry, a quicklink added in the table is saved and offered by
 the palette, and the palette's highlighted row is read as the focused list item.
 
-Usage (inside with-desktop.sh and dbus-run-session): settings_e2e.py ORVIK_BINARY
+Usage (inside with-desktop.sh --services org.a11y.Bus): settings_e2e.py ORVIK_BINARY
 """
 import os
 import shutil

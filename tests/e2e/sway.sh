@@ -5,6 +5,7 @@
 # account (created when missing) from copies in a folder of their own.
 # Usage: sway.sh ORVIK_BINARY
 set -euo pipefail
+source "$(dirname "$0")/../support/private-bus.sh"
 orvik_built="$1"
 account=orvik-e2e
 
@@ -20,7 +21,7 @@ cleanup() {
   [ -n "$keyboard_writer" ] && exec 7>&- || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  remove_test_folder "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM

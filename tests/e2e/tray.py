@@ -69,11 +69,14 @@ def stop(process):
             process.wait()
 
 
-# A private session bus that starts no services of its own.
+# A private session bus whose only service folder is an empty one of the test's: it starts
+# nothing, and never the machine's desktop portal.
 bus_config = os.path.join(work, "bus.conf")
+os.mkdir(os.path.join(work, "dbus-services"))
 with open(bus_config, "w") as config:
     config.write(f"""<busconfig><type>session</type><listen>unix:dir={work}</listen>
-<auth>EXTERNAL</auth><policy context="default"><allow send_destination="*" eavesdrop="true"/>
+<auth>EXTERNAL</auth><servicedir>{work}/dbus-services</servicedir>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/>
 <allow eavesdrop="true"/><allow own="*"/></policy></busconfig>""")
 daemon = start(["dbus-daemon", "--config-file=" + bus_config, "--nofork", "--print-address=1"],
                stdout=subprocess.PIPE, text=True)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "linux/DesktopAppearance.h"
+#include "support/QtTestMain.h"
 #include "support/TempDir.h"
 
 // Each run of this program sees one kind of desktop, chosen by its first argument before GIO
@@ -60,23 +61,22 @@ TEST(NoColorScheme, ReadsLightAndReportsThatItCannotSwitch) {
   EXPECT_EQ(*failure, "This desktop has no color-scheme setting to switch");
 }
 
-}  // namespace
-}  // namespace orvik
-
-int main(int argc, char** argv) {
-  // The desktop to stand in for: ORVIK_TEST_APPEARANCE, or a first argument, or GNOME.
+// The desktop to stand in for, set up before GLib reads its variables: ORVIK_TEST_APPEARANCE, or
+// a first argument, or GNOME. Only that desktop's cases run.
+const testing::BeforeApplication standIn([](int argc, char** argv) {
   std::string mode = "gnome";
   if (const char* chosen = std::getenv("ORVIK_TEST_APPEARANCE"))
     mode = chosen;
   else if (argc > 1 && argv[1][0] != '-')
     mode = argv[1];
-  orvik::testing::TempDir home;
-  orvik::home = &home;
-  std::filesystem::create_directories(home.path() / "data");
-  setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-  setenv("XDG_DATA_DIRS", (home.path() / "data").c_str(), 1);
-  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home.path() / "no-bus").string()).c_str(), 1);
+  auto made = std::make_shared<testing::TempDir>();
+  home = made.get();
+  std::filesystem::create_directories(made->path() / "data");
+  setenv("XDG_CONFIG_HOME", (made->path() / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (made->path() / "data").c_str(), 1);
+  setenv("XDG_DATA_DIRS", (made->path() / "data").c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (made->path() / "no-bus").string()).c_str(),
+         1);
   unsetenv("GSETTINGS_SCHEMA_DIR");
   std::string filter;
   if (mode == "gnome" || mode == "memory") {
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     filter = "NoColorScheme.*";
   }
   ::testing::GTEST_FLAG(filter) = filter;
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+  return made;
+});
+
+}  // namespace
+}  // namespace orvik

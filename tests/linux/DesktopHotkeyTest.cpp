@@ -4,7 +4,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <memory>
 
@@ -12,6 +11,7 @@
 
 #include "linux/PortalHotkey.h"
 #include "linux/ShortcutNotice.h"
+#include "support/Eventually.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingLog.h"
 
@@ -20,13 +20,6 @@ namespace {
 
 // Runs on a private session bus (dbus-run-session) that has no portal until a test starts one.
 struct DesktopHotkeyTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "desktop_hotkey_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-
   bool hasError() const {
     for (auto& entry : log.entries())
       if (entry.level == LogLevel::error) return true;
@@ -86,13 +79,11 @@ struct FakePortal {
   }
   // The calls the portal reported, once `count` have come or the deadline passed.
   QStringList calls(int count) {
-    QElapsedTimer timer;
-    timer.start();
-    while (lines.size() < count && timer.elapsed() < 30000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testing::eventually([&] {
       while (process.canReadLine())
         lines << QString::fromUtf8(process.readLine().trimmed());
-    }
+      return lines.size() >= count;
+    });
     return lines;
   }
   QProcess process;
@@ -100,14 +91,7 @@ struct FakePortal {
   QStringList lines;
 };
 
-template <class Condition>
-bool waitFor(Condition condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition() && timer.elapsed() < 30000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return condition();
-}
+using testing::eventually;
 
 TEST_F(DesktopHotkeyTest, PortalRegistersBindsAndDeliversPressesWithTheirToken) {
   FakePortal portal;
@@ -119,7 +103,7 @@ TEST_F(DesktopHotkeyTest, PortalRegistersBindsAndDeliversPressesWithTheirToken) 
   ASSERT_TRUE(
       hotkey.registerShortcut("Alt+Space", [&] { tokens.push_back(hotkey.activationToken()); }));
   EXPECT_EQ(hotkey.status().state, ShortcutState::pending);
-  ASSERT_TRUE(waitFor([&] { return !tokens.empty(); }));
+  ASSERT_TRUE(eventually([&] { return !tokens.empty(); }));
   EXPECT_EQ(portal.calls(4), (QStringList{"registered org.orvik.Orvik", "session Orvik", "listed",
                                           "bound togglePalette ALT+space"}));
   EXPECT_EQ(tokens, (std::vector<std::string>{"portal-token-1"}));
@@ -173,10 +157,10 @@ TEST_F(DesktopHotkeyTest, EachDesktopsAnswerIsBelievedOnlyAsFarAsItGoes) {
                          c.desktop);
     int presses = 0;
     hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
-    ASSERT_TRUE(waitFor([&] { return hotkey.status().state != ShortcutState::pending; }));
+    ASSERT_TRUE(eventually([&] { return hotkey.status().state != ShortcutState::pending; }));
     EXPECT_EQ(portal.calls(c.calls.size()), c.calls);
     if (c.pressed) {
-      EXPECT_TRUE(waitFor([&] { return presses == 1; }));
+      EXPECT_TRUE(eventually([&] { return presses == 1; }));
     }
     EXPECT_EQ(hotkey.status().state, c.state);
     EXPECT_EQ(hotkey.status().trigger, c.trigger);
@@ -193,11 +177,11 @@ TEST_F(DesktopHotkeyTest, ANewChoiceMakesANewSessionAndShowsTheKeysTheDesktopKep
                        DesktopKind::kde);
   int presses = 0;
   hotkey.registerShortcut("Alt+Space", [&] { ++presses; });
-  ASSERT_TRUE(waitFor([&] { return presses == 1; }));
+  ASSERT_TRUE(eventually([&] { return presses == 1; }));
   hotkey.unregisterShortcut();
   hotkey.chooseShortcut("Ctrl+Alt+K", [&] { ++presses; });
   // The desktop keeps what it stored: the shortcut still works, on its old keys.
-  ASSERT_TRUE(waitFor([&] { return presses == 2; }));
+  ASSERT_TRUE(eventually([&] { return presses == 2; }));
   EXPECT_EQ(portal.calls(6),
             (QStringList{"session Orvik", "listed", "bound togglePalette ALT+space", "closed",
                          "session Orvik", "listed"}));
@@ -215,7 +199,7 @@ TEST_F(DesktopHotkeyTest, RefusalIsLoggedAndReported) {
   std::vector<ShortcutStatus> reported;
   hotkey.setOnStatusChange([&](const ShortcutStatus& status) { reported.push_back(status); });
   hotkey.registerShortcut("Alt+Space", [this] { ++count; });
-  ASSERT_TRUE(waitFor([&] { return hasError(); }));
+  ASSERT_TRUE(eventually([&] { return hasError(); }));
   ASSERT_EQ(reported.size(), 2u);
   EXPECT_EQ(reported[0].state, ShortcutState::pending);
   EXPECT_EQ(reported[1].state, ShortcutState::refused);
@@ -274,7 +258,7 @@ TEST_F(DesktopHotkeyTest, ShortcutNoticeIsShownOnceAndItsActionOpensTheSettings)
   ShortcutNotice notice(defaults, log, [&] { ++opened; });
   EXPECT_TRUE(notice.showOnce());
   EXPECT_FALSE(notice.showOnce());
-  ASSERT_TRUE(waitFor([&] { return defaults.boolValue(ShortcutNotice::kShownKey); }));
+  ASSERT_TRUE(eventually([&] { return defaults.boolValue(ShortcutNotice::kShownKey); }));
   ASSERT_EQ(server.notifications.size(), 1u);
   const QList<QVariant>& shown = server.notifications[0];
   EXPECT_EQ(shown.at(0).toString(), "Orvik");
@@ -283,7 +267,7 @@ TEST_F(DesktopHotkeyTest, ShortcutNoticeIsShownOnceAndItsActionOpensTheSettings)
   server.invoke(8, "choose-shortcut");  // another program's notification
   server.invoke(7, "default");
   server.invoke(7, "choose-shortcut");
-  ASSERT_TRUE(waitFor([&] { return opened > 0; }));
+  ASSERT_TRUE(eventually([&] { return opened > 0; }));
   EXPECT_EQ(opened, 1);
 
   // A later start remembers it was shown.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "linux/GioWorkspace.h"
 #include "linux/QtMainQueue.h"
 #include "support/PrivateDesktop.h"
+#include "support/QtTestMain.h"
 
 namespace orvik {
 namespace {
@@ -37,11 +37,7 @@ class GioWorkspaceTest : public ::testing::Test {
       failure = std::move(f);
     });
     EXPECT_FALSE(called) << "the completion must come from the main queue, not the call";
-    QElapsedTimer timer;
-    timer.start();
-    while (!called && timer.elapsed() < 30000)
-      QCoreApplication::processEvents();
-    EXPECT_TRUE(called);
+    EXPECT_TRUE(testing::eventually([&] { return called; }));
     return failure;
   }
 
@@ -102,13 +98,12 @@ TEST_F(GioWorkspaceTest, OpensFoldersAndRevealsFilesThroughTheirFolder) {
   EXPECT_EQ(*args, (std::vector<std::string>{folder.string()}));
 }
 
+// Made before the application, so that GIO and Qt read its XDG variables.
+const testing::BeforeApplication privateDesktop([](int, char**) {
+  auto made = std::make_shared<Desktop>();
+  desktop = made.get();
+  return made;
+});
+
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  auto desktop = std::make_unique<orvik::Desktop>();
-  orvik::desktop = desktop.get();
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

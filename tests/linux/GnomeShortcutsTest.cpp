@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "linux/DesktopHotkey.h"
+#include "support/QtTestMain.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
 
@@ -245,14 +246,13 @@ TEST_F(GnomeShortcutsTest, OrvikWritesOnlyKeysTheUserRecordedAndTakesHeldKeysOnT
   EXPECT_EQ(strings(kMediaKeys, "custom-keybindings"), (std::vector<std::string>{kTerminalPath}));
 }
 
-}  // namespace
-}  // namespace orvik
-
-int main(int argc, char** argv) {
+// GNOME's schemas and a settings file of the test's own, before GLib reads either.
+const testing::BeforeApplication gnomeSettings([](int, char**) {
   ::setenv("GSETTINGS_SCHEMA_DIR", ORVIK_GNOME_SCHEMAS, 1);
   ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
-  ::setenv("XDG_CONFIG_HOME", orvik::configHome().path().c_str(), 1);
-  QCoreApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+  ::setenv("XDG_CONFIG_HOME", configHome().path().c_str(), 1);
+  return nullptr;
+});
+
+}  // namespace
+}  // namespace orvik

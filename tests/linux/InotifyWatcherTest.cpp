@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
-#include <condition_variable>
 #include <mutex>
 
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 
 namespace orvik {
@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kLatency = 200ms;
-// Only a watcher that never calls waits this long.
-constexpr auto kDeadline = 30s;
 
 // Records the watcher's calls, which arrive on its own thread. The test splits its run into
 // steps; each call remembers the step that was current when it came, so a call is known to have
@@ -29,7 +27,6 @@ class Calls {
     return [this] {
       std::lock_guard lock(mutex_);
       calls_.push_back({step_, Clock::now()});
-      changed_.notify_all();
     };
   }
 
@@ -40,14 +37,14 @@ class Calls {
   }
   // Waits for a call in the current step; false when none comes.
   bool awaitCallInStep() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kDeadline,
-                             [&] { return !calls_.empty() && calls_.back().step == step_; });
+    return testing::eventually([&] {
+      std::lock_guard lock(mutex_);
+      return !calls_.empty() && calls_.back().step == step_;
+    });
   }
   // Waits until at least `n` calls have come; false when they do not.
   bool awaitCount(int n) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kDeadline, [&] { return static_cast<int>(calls_.size()) >= n; });
+    return testing::eventually([&] { return count() >= n; });
   }
   // Calls that came before the current step began.
   int countBeforeStep() {
@@ -70,7 +67,6 @@ class Calls {
     Clock::time_point at;
   };
   std::mutex mutex_;
-  std::condition_variable changed_;
   int step_ = 0;
   std::vector<Call> calls_;
 };

@@ -9,6 +9,7 @@
 #include "linux/QueryService.h"
 #include "stores/JsonStore.h"
 #include "support/PrivateDesktop.h"
+#include "support/QtTestMain.h"
 
 namespace orvik {
 namespace {
@@ -109,13 +110,12 @@ TEST(RuntimeEnvironmentTest, NumbersFollowTheFirstLocaleSet) {
     EXPECT_EQ(numberLocaleFrom(c.lcAll, c.lcNumeric, c.lang), c.expected) << c.lcAll << c.lang;
 }
 
+// Made before the application, so that GIO and Qt read its XDG variables.
+const testing::BeforeApplication privateDesktop([](int, char**) {
+  auto made = std::make_shared<Desktop>();
+  desktop = made.get();
+  return made;
+});
+
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  auto desktop = std::make_unique<orvik::Desktop>();
-  orvik::desktop = desktop.get();
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -5,13 +5,15 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "linux/DesktopAppearance.h"
+#include "support/Eventually.h"
+#include "support/QtTestMain.h"
 #include "support/TempDir.h"
 
 // The desktop portal's color-scheme, served by a stand-in portal on a private session bus that
@@ -92,54 +94,70 @@ TEST(PortalAppearance, FollowsThePortalsChangeSignal) {
   changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
           << QVariant::fromValue(QDBusVariant(uint(1)));
   ASSERT_TRUE(QDBusConnection::sessionBus().send(changed));
-  QElapsedTimer timer;
-  timer.start();
-  while (!appearance.isDark() && timer.elapsed() < 30000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  EXPECT_TRUE(appearance.isDark());
+  EXPECT_TRUE(testing::eventually([&] { return appearance.isDark(); }));
 }
+
+// A private session bus with the stand-in portal on it, for every case. The bus starts no
+// services: only the stand-in may answer for the portal, never the machine's own.
+class PortalOnPrivateBus : public ::testing::Environment {
+ public:
+  explicit PortalOnPrivateBus(testing::TempDir& home) : home_(home) {}
+
+  void SetUp() override {
+    std::filesystem::create_directories(home_.path() / "dbus-services");
+    const auto config = home_.write(
+        "bus.conf", "<busconfig><type>session</type><listen>unix:dir=" + home_.path().string() +
+                        "</listen><auth>EXTERNAL</auth><servicedir>" +
+                        (home_.path() / "dbus-services").string() +
+                        "</servicedir><policy context=\"default\">"
+                        "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+    bus_ = std::make_unique<QProcess>();
+    bus_->start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
+                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus_->waitForStarted(30000) && bus_->waitForReadyRead(30000))
+        << "could not start a private session bus";
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus_->readLine().trimmed().constData(), 1);
+
+    fake_ = std::make_unique<FakePortal>();
+    QDBusConnection connection = QDBusConnection::sessionBus();
+    ASSERT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                          fake_.get(), QDBusConnection::ExportAllSlots) &&
+                connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop")))
+        << "could not stand in for the portal";
+    portal = fake_.get();
+  }
+
+  void TearDown() override {
+    portal = nullptr;
+    fake_.reset();
+    if (bus_) {
+      bus_->terminate();
+      bus_->waitForFinished(5000);
+    }
+  }
+
+ private:
+  testing::TempDir& home_;
+  std::unique_ptr<QProcess> bus_;
+  std::unique_ptr<FakePortal> fake_;
+};
+
+// GNOME's own setting says dark, in a home of the test's, before GLib reads the variables.
+const testing::BeforeApplication gnomeSaysDark([](int, char**) {
+  auto home = std::make_shared<testing::TempDir>();
+  home->write("config/glib-2.0/settings/keyfile",
+              "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n");
+  setenv("XDG_CONFIG_HOME", (home->path() / "config").c_str(), 1);
+  setenv("XDG_DATA_DIRS", home->path().c_str(), 1);
+  setenv("GSETTINGS_SCHEMA_DIR", ORVIK_TEST_SCHEMAS "/gnome", 1);
+  setenv("GSETTINGS_BACKEND", "keyfile", 1);
+  ::testing::AddGlobalTestEnvironment(new PortalOnPrivateBus(*home));
+  return home;
+});
 
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  orvik::testing::TempDir home;
-  home.write("config/glib-2.0/settings/keyfile",
-             "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n");
-  setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-  setenv("XDG_DATA_DIRS", home.path().c_str(), 1);
-  setenv("GSETTINGS_SCHEMA_DIR", ORVIK_TEST_SCHEMAS "/gnome", 1);
-  setenv("GSETTINGS_BACKEND", "keyfile", 1);
-
-  QCoreApplication app(argc, argv);
-  QProcess bus;
-  bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                            QStringLiteral("--print-address=1")});
-  if (!bus.waitForStarted(30000) || !bus.waitForReadyRead(30000)) {
-    std::fprintf(stderr, "could not start a private session bus\n");
-    return 1;
-  }
-  QByteArray address = bus.readLine().trimmed();
-  setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
-
-  int result = 1;
-  {
-    orvik::FakePortal fake;
-    orvik::portal = &fake;
-    QDBusConnection connection = QDBusConnection::sessionBus();
-    if (!connection.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &fake,
-                                   QDBusConnection::ExportAllSlots) ||
-        !connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
-      std::fprintf(stderr, "could not stand in for the portal\n");
-    } else {
-      ::testing::InitGoogleTest(&argc, argv);
-      result = RUN_ALL_TESTS();
-    }
-  }
-  bus.terminate();
-  bus.waitForFinished(5000);
-  return result;
-}
 
 #include "PortalAppearanceTest.moc"

@@ -5,15 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 
 namespace orvik {
 namespace {
+
+using testing::eventually;
 
 // Children run a private copy of `cat` reading a pipe the test keeps open, so they run until
 // stopped and the only processes with that executable are the ones the test starts. Without
@@ -55,17 +56,6 @@ struct ProcProcessesTest : ::testing::Test {
       return identity && identity->executable == copy.string();
     });
     return child;
-  }
-
-  // Polls `condition` until it holds or thirty seconds pass; whether it holds.
-  template <class Condition>
-  static bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
   }
 
   // The signal that ended a child; reaps it.

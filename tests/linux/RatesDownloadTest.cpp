@@ -177,9 +177,3 @@ TEST(RatesDownload, ADownloadStillRunningWhenTheClientGoesNeverCompletes) {
 
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -10,14 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <latch>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "linux/QtBackground.h"
 #include "linux/QtMainQueue.h"
 #include "linux/QtScreens.h"
 #include "linux/SettingsDefaults.h"
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "system/SystemClock.h"
 
@@ -28,16 +32,7 @@ bool onMainThread() {
   return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Spins the event loop until `done` holds or thirty seconds pass.
-template <class Predicate>
-bool spinUntil(Predicate done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 30000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return done();
-}
+using testing::eventually;
 
 TEST(QtMainQueue, RunsPostsInOrderAndDelayedTasksByTheirTime) {
   SystemClock clock;
@@ -60,11 +55,11 @@ TEST(QtMainQueue, RunsPostsInOrderAndDelayedTasksByTheirTime) {
   cancelled.cancel();
   EXPECT_TRUE(ran.empty());
 
-  ASSERT_TRUE(spinUntil([&] { return ran.size() >= 4; }));
+  ASSERT_TRUE(eventually([&] { return ran.size() >= 4; }));
   // A task posted now runs after any the queue still held, the cancelled one included.
   bool drained = false;
   queue.post([&] { drained = true; });
-  ASSERT_TRUE(spinUntil([&] { return drained; }));
+  ASSERT_TRUE(eventually([&] { return drained; }));
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "soon", "late"}));
   EXPECT_GE(waited["soon"], std::chrono::milliseconds(5));
   EXPECT_GE(waited["late"], std::chrono::milliseconds(40));
@@ -89,7 +84,7 @@ TEST(QtMainQueue, TasksPostedFromOtherThreadsRunOnTheMainThreadInTheirOrder) {
   }
   for (auto& thread : threads)
     thread.join();
-  ASSERT_TRUE(spinUntil([&] {
+  ASSERT_TRUE(eventually([&] {
     for (auto& s : seen)
       if (s.size() < kPerThread) return false;
     return true;
@@ -110,7 +105,7 @@ TEST(QtMainQueue, TasksStillPendingWhenTheQueueGoesNeverRun) {
   QtMainQueue later;
   bool laterRan = false;
   later.postAfter(std::chrono::milliseconds(5), [&] { laterRan = true; });
-  ASSERT_TRUE(spinUntil([&] { return laterRan; }));
+  ASSERT_TRUE(eventually([&] { return laterRan; }));
   EXPECT_FALSE(ran);
 }
 
@@ -132,25 +127,50 @@ TEST(QtBackground, WorksOffTheMainThreadAndFinishesOnIt) {
           results.push_back(value);
         });
   }
-  ASSERT_TRUE(spinUntil([&] { return results.size() == 3; }));
+  ASSERT_TRUE(eventually([&] { return results.size() == 3; }));
   EXPECT_FALSE(workOnMain);
   EXPECT_TRUE(doneOnMain);
   std::sort(results.begin(), results.end());
   EXPECT_EQ(results, (std::vector<int>{0, 10, 20}));
 }
 
+// Whether the thread `id` of this process is asleep, waiting on something.
+bool asleep(pid_t id) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto end = text.rfind(')');  // the state follows the name, which may hold anything
+  return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+}
+
 TEST(QtBackground, DestructionWaitsForRunningWork) {
   QtMainQueue queue;
+  auto background = std::make_unique<QtBackground>(queue);
+  std::latch started(1);
+  std::latch release(1);
   std::atomic<bool> finished = false;
-  {
-    QtBackground background(queue);
-    background.run([&] {
-      QThread::msleep(50);
-      finished = true;
-      return std::function<void()>();
-    });
-  }
-  EXPECT_TRUE(finished);
+  background->run([&] {
+    started.count_down();
+    release.wait();
+    finished = true;
+    return std::function<void()>();
+  });
+  started.wait();
+
+  // The work is let go only once the main thread sleeps in the destructor, so the destructor is
+  // called while the work runs; nothing else puts the main thread to sleep after `destroying`.
+  const pid_t mainThread = ::gettid();
+  std::atomic<bool> destroying = false;
+  bool sleptInTheDestructor = false;
+  std::thread releaser([&] {
+    sleptInTheDestructor = testing::eventually([&] { return destroying && asleep(mainThread); });
+    release.count_down();
+  });
+  destroying = true;
+  background.reset();
+  const bool finishedFirst = finished;
+  releaser.join();
+  EXPECT_TRUE(sleptInTheDestructor) << "the destructor did not wait for the running work";
+  EXPECT_TRUE(finishedFirst) << "the destructor returned before the work finished";
 }
 
 // Points the desktop's configuration folder at a temporary one for one test.
@@ -238,10 +258,3 @@ TEST(QtScreens, ReportsScreensAndPointerFromTheBottomLeft) {
 
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

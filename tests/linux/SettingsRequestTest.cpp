@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <future>
 
 #include <gtest/gtest.h>
 
 #include "linux/ToggleChannel.h"
+#include "support/Eventually.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
 
@@ -16,26 +16,9 @@ namespace orvik {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::whileServing;
 
 struct SettingsRequestTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "settings_request_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-
-  // Runs `work` on another thread while this one serves the event loop.
-  template <class Work>
-  auto whileServing(Work work) {
-    auto result = std::async(std::launch::async, work);
-    QElapsedTimer timer;
-    timer.start();
-    while (result.wait_for(0ms) != std::future_status::ready && timer.elapsed() < 10000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return result.get();
-  }
-
   testing::TempDir dir;
   QString path = QString::fromStdString((dir / "orvik-1000").string());
   testing::RecordingLog log;

@@ -22,13 +22,6 @@ void writeImage(const fs::path& file, QColor color) {
 
 class ThemeIconProviderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "theme_icon_provider_tests";
-    static char* argv[] = {name, nullptr};
-    app = new QGuiApplication(argc, argv);
-  }
-
   ThemeIconProviderTest() {
     dir.write("icons/OrvikTest/index.theme",
               "[Icon Theme]\nName=OrvikTest\nDirectories=48x48/apps\n\n"
@@ -50,7 +43,6 @@ class ThemeIconProviderTest : public ::testing::Test {
     return icon;
   }
 
-  static inline QGuiApplication* app = nullptr;
   TempDir dir;
   ThemeIconProvider provider;
 };

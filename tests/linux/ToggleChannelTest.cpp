@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <future>
 
 #include <gtest/gtest.h>
 
 #include "linux/ToggleRequest.h"
+#include "support/Eventually.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
 
@@ -23,31 +22,14 @@ namespace orvik {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
+using testing::whileServing;
 
 struct ToggleChannelTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "toggle_channel_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-
   testing::TempDir dir;
   QString path = QString::fromStdString((dir / "orvik-1000").string());
   testing::RecordingLog log;
   int toggles = 0;
-
-  // Runs `work` on another thread while this one serves the event loop, as the running copy's
-  // main thread would.
-  template <class Work>
-  auto whileServing(Work work) {
-    auto result = std::async(std::launch::async, work);
-    QElapsedTimer timer;
-    timer.start();
-    while (result.wait_for(0ms) != std::future_status::ready && timer.elapsed() < 30000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return result.get();
-  }
 
   // Starts `orvik` with the given arguments and a runtime folder of the test's own.
   QProcess* startOrvik(const QStringList& arguments) {
@@ -144,10 +126,7 @@ TEST_F(ToggleChannelTest, CommandPassesAlongTheTokenItWasStartedWith) {
     if (std::string_view(variable) == "XDG_ACTIVATION_TOKEN") environment.insert(variable, value);
     client.setProcessEnvironment(environment);
     client.start(ORVIK_EXECUTABLE, {"toggle"});
-    QElapsedTimer timer;
-    timer.start();
-    while (client.state() != QProcess::NotRunning && timer.elapsed() < 5000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(eventually([&] { return client.state() == QProcess::NotRunning; }));
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
   }
   EXPECT_EQ(received, (std::vector<std::string>{"wayland-token", "launcher-1-host_TIME777"}));
@@ -252,10 +231,7 @@ TEST_F(ToggleChannelTest, CommandReportsBothOutcomes) {
   ASSERT_TRUE(server.listen(
       QString::fromStdString((dir / ("orvik-" + std::to_string(::getuid()))).string())));
   std::unique_ptr<QProcess> client(startOrvik({"toggle"}));
-  QElapsedTimer timer;
-  timer.start();
-  while (client->state() != QProcess::NotRunning && timer.elapsed() < 30000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(eventually([&] { return client->state() == QProcess::NotRunning; }));
   EXPECT_EQ(client->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(client->exitCode(), 0) << client->readAllStandardError().toStdString();
   EXPECT_EQ(toggles, 1);

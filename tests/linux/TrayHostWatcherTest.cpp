@@ -4,33 +4,23 @@
 #include <xcb/xcb.h>
 
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
+#include "support/Eventually.h"
 #include "support/RecordingLog.h"
 
 namespace orvik {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 
 const std::string kNoTray =
     "No system tray on this desktop; Orvik stays reachable through its shortcut, orvik toggle "
     "and orvik settings";
-
-// Lets the event loop run until `done` holds, for ten seconds at most.
-template <class Condition>
-bool waitFor(Condition done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
-}
 
 // Becomes the XEmbed tray manager of the display, as a panel's tray does.
 void claimTraySelection() {
@@ -61,11 +51,11 @@ TEST(TrayHostWatcher, WaitsForAnXEmbedTraySayingOnceThatThereIsNone) {
   std::optional<TrayHostWatcher::Kind> ready;
   watcher.start([&](TrayHostWatcher::Kind kind) { ready = kind; });
 
-  ASSERT_TRUE(waitFor([&] { return log.contains(LogCategory::app, LogLevel::info, kNoTray); }));
+  ASSERT_TRUE(eventually([&] { return log.contains(LogCategory::app, LogLevel::info, kNoTray); }));
   EXPECT_FALSE(ready);
 
   claimTraySelection();
-  ASSERT_TRUE(waitFor([&] { return ready.has_value(); }));
+  ASSERT_TRUE(eventually([&] { return ready.has_value(); }));
   EXPECT_EQ(*ready, TrayHostWatcher::Kind::xembed);
   auto messages = log.messages();
   EXPECT_EQ(std::count(messages.begin(), messages.end(), kNoTray), 1);
@@ -74,9 +64,3 @@ TEST(TrayHostWatcher, WaitsForAnXEmbedTraySayingOnceThatThereIsNone) {
 
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

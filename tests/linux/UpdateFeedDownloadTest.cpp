@@ -98,9 +98,3 @@ TEST(UpdateFeedDownload, OnlyHttpsAndLoopbackHttpCount) {
 
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

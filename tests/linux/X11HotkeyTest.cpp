@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "linux/DesktopHotkey.h"
+#include "support/Eventually.h"
 #include "support/RecordingLog.h"
 #include "support/TempDir.h"
 
@@ -21,13 +21,6 @@ namespace {
 
 // Runs under tests/support/with-desktop.sh: a private Xvfb display with openbox.
 struct X11HotkeyTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "x11_hotkey_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through with-desktop.sh";
     ASSERT_TRUE(hotkey.isConnected());
@@ -61,11 +54,8 @@ struct X11HotkeyTest : ::testing::Test {
     QCoreApplication::processEvents();
     phase = 1;
     press(marker);
-    QElapsedTimer timer;
-    timer.start();
-    while (calls[1] == 0 && timer.elapsed() < 30000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_GT(calls[1], 0) << "the marker " << marker.toStdString() << " never fired";
+    EXPECT_TRUE(testing::eventually([&] { return calls[1] > 0; }))
+        << "the marker " << marker.toStdString() << " never fired";
     return calls[0];
   }
 
@@ -108,10 +98,7 @@ TEST_F(X11HotkeyTest, ChangedShortcutReplacesTheOldOne) {
   ASSERT_TRUE(other.registerShortcut("Meta+F5", [&] { ++otherCalls; }));
   calls[0] = calls[1] = 0;
   press("super+F5");
-  QElapsedTimer timer;
-  timer.start();
-  while (otherCalls == 0 && timer.elapsed() < 30000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(testing::eventually([&] { return otherCalls > 0; }));
   EXPECT_EQ(otherCalls, 1);
   EXPECT_EQ(calls[0] + calls[1], 0);
 }
@@ -128,17 +115,11 @@ TEST_F(X11HotkeyTest, TextNamingNoKeyIsRefusedAndLogged) {
 TEST_F(X11HotkeyTest, ShortcutHeldByTheWindowManagerIsRefusedAndLogged) {
   if (!openboxHoldsAltSpace()) GTEST_SKIP() << "needs openbox's stock bindings";
   // openbox may still be taking its bindings when the test starts.
-  bool registered = true;
-  QElapsedTimer timer;
-  timer.start();
-  while (registered && timer.elapsed() < 30000) {
-    registered = hotkey.registerShortcut("Alt+Space", counter());
-    if (registered) {
-      hotkey.unregisterShortcut();
-      QThread::msleep(50);
-    }
-  }
-  EXPECT_FALSE(registered);
+  EXPECT_TRUE(testing::eventually([&] {
+    if (!hotkey.registerShortcut("Alt+Space", counter())) return true;
+    hotkey.unregisterShortcut();
+    return false;
+  })) << "Alt+Space was never refused";
   EXPECT_TRUE(
       log.contains(LogCategory::app, LogLevel::error,
                    "Could not register the shortcut Alt+Space: another program holds it. Choose "

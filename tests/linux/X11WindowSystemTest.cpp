@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QWidget>
 #include <cstdlib>
@@ -16,12 +15,15 @@
 
 #include "linux/LinuxRuntime.h"
 #include "linux/X11WindowSystem.h"
+#include "support/Eventually.h"
 #include "support/PrivateDesktop.h"
+#include "support/QtTestMain.h"
 #include "support/RecordingLog.h"
 
 namespace orvik {
 namespace {
 
+using testing::eventually;
 using testing::LogEntry;
 
 bool withWindowManager() {
@@ -35,16 +37,6 @@ QString run(const QString& program, const QStringList& arguments) {
   process.start(program, arguments);
   process.waitForFinished(20000);
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Lets the event loop run until `done` holds, ten seconds at most.
-template <typename Condition>
-bool eventually(Condition done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 10000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
 }
 
 bool framed(WId window) {
@@ -155,12 +147,10 @@ TEST(X11WindowCommandsOfferedTest, OnlyWithAWindowManagerThatCanMoveWindows) {
   EXPECT_EQ(offered, withWindowManager());
 }
 
+// Made before the application, so that Qt reads its XDG variables.
+const testing::BeforeApplication privateDesktop([](int, char**) {
+  return std::make_shared<testing::PrivateDesktop>();
+});
+
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  orvik::testing::PrivateDesktop desktop;
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

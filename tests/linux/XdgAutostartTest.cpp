@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <cstdlib>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "index/DesktopEntryFile.h"
+#include "support/Eventually.h"
 #include "support/ManualQueue.h"
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
@@ -21,13 +20,6 @@ namespace {
 using testing::TempDir;
 
 struct XdgAutostartTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "xdg_autostart_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-
   XdgAutostart::Places places() {
     RuntimeEnvironment environment;
     environment.home = (dir / "home").string();
@@ -143,11 +135,7 @@ TEST_F(XdgAutostartTest, StartupSettingsUseAToolOrTheFolder) {
   ::chmod((bin / "gnome-tweaks").c_str(), 0755);
   effects.list.clear();
   autostart.openStartupSettings();
-  QElapsedTimer timer;
-  timer.start();
-  while (!std::filesystem::exists(marker) && timer.elapsed() < 10000)
-    QThread::msleep(20);
-  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_TRUE(testing::eventually([&] { return std::filesystem::exists(marker); }));
   EXPECT_TRUE(effects.list.empty());
   ::setenv("PATH", path.c_str(), 1);
 }

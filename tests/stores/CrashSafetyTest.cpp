@@ -10,6 +10,7 @@
 
 #include "StoreFixture.h"
 #include "stores/JsonStore.h"
+#include "support/Eventually.h"
 
 namespace orvik::testing {
 namespace {
@@ -57,13 +58,11 @@ TEST_F(CrashSafetyTest, KilledWritersLeaveAWholeFile) {
     if (round % 20 == 0) {
       // Now and then the writer gets a write done first, however slow the machine, so that the
       // rounds see the file move on and not only the first generation.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (std::chrono::steady_clock::now() < deadline) {
+      eventually([&] {
         auto stored = store.readStore<Ranker>("stats.json");
         auto n = stored ? generationOf(*stored) : std::nullopt;
-        if (n && *n > last) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+        return n && *n > last;
+      });
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 
 namespace orvik::testing {
@@ -62,12 +61,7 @@ struct PrivateDesktop {
   // The arguments the recorder wrote to `file`, once it appears (thirty seconds at most); the file
   // is removed so that the next run can be told apart.
   static std::optional<std::vector<std::string>> recorded(const std::filesystem::path& file) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!std::filesystem::exists(file) && timer.elapsed() < 30000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    if (!std::filesystem::exists(file)) return std::nullopt;
+    if (!eventually([&] { return std::filesystem::exists(file); })) return std::nullopt;
     std::istringstream in(TempDir::read(file));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)

@@ -4,7 +4,7 @@
 # outcome, and the command's exit status is passed on.
 #
 #   with-desktop.sh [--wm-config no-alt-space|default|none] [--size 1440x900]
-#                   [--monitors WxH+X+Y,WxH+X+Y...] -- COMMAND [ARGS...]
+#                   [--monitors WxH+X+Y,WxH+X+Y...] [--services NAME,NAME...] -- COMMAND [ARGS...]
 #
 # --wm-config no-alt-space (the default) gives openbox a copy of its stock configuration without
 # the Alt+Space window-menu binding, so Orvik can take that shortcut; `default` keeps the stock
@@ -13,19 +13,23 @@
 # --monitors splits the screen into RandR monitors (the first is the primary one); the screen
 # then spans them all and --size is ignored. Parts of it may belong to no monitor.
 # The command also sees ORVIK_TEST_WM_CONFIG (the mode) and ORVIK_TEST_DESKTOP_DIR (a scratch
-# folder removed afterwards). It runs on a private session bus that offers no services: without
-# one, D-Bus clients would autolaunch the machine's own bus through the X server, and with it
+# folder removed afterwards). It runs on a private session bus that starts only the services
+# --services names (their files copied from the machine's): without a bus of its own, D-Bus
+# clients would autolaunch the machine's bus through the X server, and with the machine's services
 # start the desktop portal, which mounts its document store into the test's runtime folder.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/private-bus.sh"
 
 wm_config=${ORVIK_TEST_WM_CONFIG:-no-alt-space}
 size=1440x900
 monitors=""
+services=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --wm-config) wm_config="$2"; shift 2 ;;
     --size) size="$2"; shift 2 ;;
     --monitors) monitors="$2"; shift 2 ;;
+    --services) services="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "with-desktop.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -62,7 +66,7 @@ cleanup() {
   stop "$openbox_pid"
   stop "$xvfb_pid"
   stop "$bus_pid"
-  rm -rf "$work"
+  remove_test_folder "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -146,11 +150,9 @@ if [ "$wm_config" != none ]; then
 fi
 xdpyinfo >/dev/null 2>&1
 
-cat >"$work/bus.conf" <<CONF
-<busconfig><type>session</type><listen>unix:dir=$work</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
-<allow own="*"/></policy></busconfig>
-CONF
+IFS=, read -r -a service_names <<<"$services"
+write_bus_config "$work" "${service_names[@]}" ||
+  { echo "with-desktop.sh: a service of --services $services is not installed" >&2; exit 2; }
 exec 4< <(exec dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 --print-pid=1)
 read -r -u 4 DBUS_SESSION_BUS_ADDRESS || { echo "with-desktop.sh: no session bus" >&2; exit 1; }
 read -r -u 4 bus_pid

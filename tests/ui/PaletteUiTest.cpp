@@ -43,13 +43,6 @@ std::vector<AppEntry> fixtureApps() {
 
 class PaletteUiTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "palette_ui_tests";
-    static char* argv[] = {name, nullptr};
-    application = new QApplication(argc, argv);
-  }
-
   PaletteUiTest() {
     model = std::make_unique<AppModel>(
         AppModel::Services{clock, defaults, screens, appearance},
@@ -87,7 +80,6 @@ class PaletteUiTest : public ::testing::Test {
     settle();
   }
 
-  static inline QApplication* application = nullptr;
   FakeClock clock;
   MemoryDefaults defaults;
   FakeScreens screens;

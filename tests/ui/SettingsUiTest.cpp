@@ -33,13 +33,6 @@ namespace Texts = SettingsTexts;
 
 class SettingsUiTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "settings_ui_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-  }
-
   SettingsUiTest() {
     RuntimeEnvironment environment;
     environment.home = (dir / "home").string();

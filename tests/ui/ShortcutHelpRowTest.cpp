@@ -14,14 +14,7 @@
 namespace orvik {
 namespace {
 
-struct ShortcutHelpRowTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "shortcut_help_row_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-};
+struct ShortcutHelpRowTest : ::testing::Test {};
 
 TEST_F(ShortcutHelpRowTest, ShowsWhatTheAdviceSaysAndCopiesTheLine) {
   QWidget form;

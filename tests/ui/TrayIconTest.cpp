@@ -170,11 +170,3 @@ TEST_F(StatusMenuTest, WithoutUpdateChecksTheMenuHasNoUpdateItem) {
 
 }  // namespace
 }  // namespace orvik
-
-int main(int argc, char** argv) {
-  // Listing the cases happens without the test's environment, so the platform is chosen here.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
