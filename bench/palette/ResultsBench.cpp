@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "palette/AppModel.h"
+#include "palette/WindowCommandRows.h"
 #include "stores/FolderTables.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
@@ -63,6 +64,7 @@ struct Palette {
             },
             buildSpecialFolderTable("/home/bench", "/home/bench/.local/share", "")) {
     defaults.setBool("windowActionsEnabled", true);
+    model.addRowSource(std::make_unique<WindowCommandRows>(defaults, [] { return true; }));
     auto apps = syntheticApps(appCount);
     Ranker ranker;
     for (std::size_t i = 0; i < apps.size(); i += 50) {

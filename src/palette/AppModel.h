@@ -96,10 +96,8 @@ class AppModel {
   void setInsights(Insights insights);
   const QueryPicks& picks() const { return ranking_.picks(); }
   void setPicks(QueryPicks picks);
-  // See ResultRanker::setWindowCommandsSupported.
-  void setWindowCommandsSupported(std::function<bool()> supported) {
-    ranking_.setWindowCommandsSupported(std::move(supported));
-  }
+  // See ResultRanker::addRowSource.
+  void addRowSource(std::unique_ptr<RowSource> source) { ranking_.addRowSource(std::move(source)); }
 
   // Recomputes the rows, the empty state and the highlight. With keepSelection the highlighted
   // row keeps its highlight wherever it moved, if an equal row is still there.

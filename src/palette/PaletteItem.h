@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "calculator/Calculation.h"
@@ -41,6 +42,20 @@ inline constexpr std::array<PaletteItem::Kind, 6> kAllKinds = {
     PaletteItem::Kind::app,     PaletteItem::Kind::folder,     PaletteItem::Kind::quicklink,
     PaletteItem::Kind::command, PaletteItem::Kind::appearance, PaletteItem::Kind::calculation,
 };
+
+// Each kind is the index of its payload's alternative: a new kind of row goes into both lists, at
+// the same place, or this does not compile.
+template <PaletteItem::Kind kind, class Payload>
+inline constexpr bool kKindHolds =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), PaletteItem::Payload>,
+                   Payload>;
+static_assert(std::variant_size_v<PaletteItem::Payload> == kAllKinds.size());
+static_assert(kKindHolds<PaletteItem::Kind::app, AppEntry>);
+static_assert(kKindHolds<PaletteItem::Kind::folder, LocatedFolder>);
+static_assert(kKindHolds<PaletteItem::Kind::quicklink, QuicklinkHit>);
+static_assert(kKindHolds<PaletteItem::Kind::command, WindowAction>);
+static_assert(kKindHolds<PaletteItem::Kind::appearance, Appearance::Target>);
+static_assert(kKindHolds<PaletteItem::Kind::calculation, Calculation>);
 
 std::string_view rawValue(PaletteItem::Kind kind);
 // Only the exact raw values name a kind.

@@ -16,7 +16,6 @@ constexpr double kBoostHalfLifeSeconds = 864000.0;
 // However often something was launched, typing still decides most of the order.
 constexpr double kMaxLaunchBoost = 10.0;
 
-constexpr std::string_view kWindowActionsKey = "windowActionsEnabled";
 constexpr std::string_view kAppearanceSwitchingKey = "appearanceSwitchingEnabled";
 
 double boostOf(const LaunchStats& stats, WallTime now, double weight) {
@@ -27,12 +26,6 @@ double boostOf(const LaunchStats& stats, WallTime now, double weight) {
 
 bool hasQuerySlot(const Quicklink& link) {
   return link.url.find(kQueryPlaceholder) != std::string::npos;
-}
-
-const FuzzyText& commandMatch(WindowAction action) {
-  static const FuzzyText center = FuzzyText::fold(title(WindowAction::center));
-  static const FuzzyText almostMaximize = FuzzyText::fold(title(WindowAction::almostMaximize));
-  return action == WindowAction::center ? center : almostMaximize;
 }
 
 const FuzzyText& appearanceMatch(Appearance::Target target) {
@@ -165,12 +158,12 @@ std::vector<PaletteItem> ResultRanker::rankedItems(std::string_view text,
     const auto key = *rankKey(item);
     collectOther(std::move(item), quicklinkMatches_[i], &key, picksFor, query.keys(), now, weight);
   }
-  // A row that would do nothing is worse than no row.
-  if (services_.defaults.boolValue(kWindowActionsKey) &&
-      (!windowCommandsSupported_ || windowCommandsSupported_())) {
-    for (auto action : kAllWindowActions) {
-      collectOther({action}, commandMatch(action), nullptr, picksFor, query.keys(), now, weight);
-    }
+  for (const auto& source : sources_) {
+    source->offerRows(query, [&](PaletteItem row, const FuzzyText& match) {
+      const auto key = rankKey(row);
+      collectOther(std::move(row), match, key ? &*key : nullptr, picksFor, query.keys(), now,
+                   weight);
+    });
   }
   // Which of the two rows is offered follows the desktop's scheme. Reading it may take the
   // desktop's own libraries, so it is read only when the text could match either row.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "index/AppEntry.h"
 #include "palette/AppMatchTable.h"
 #include "palette/PaletteItem.h"
+#include "palette/RowSource.h"
 #include "platform/AppearanceService.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -65,11 +67,9 @@ class ResultRanker {
   const QueryPicks& picks() const { return picks_; }
   bool setPicks(QueryPicks picks);
 
-  // Asked at every computation whether this desktop can move windows; the window commands are
-  // offered only when it can. Without it they are offered whenever they are switched on.
-  void setWindowCommandsSupported(std::function<bool()> supported) {
-    windowCommandsSupported_ = std::move(supported);
-  }
+  // Adds a kind of row, ranked with the others (see RowSource). Sources are asked in the order
+  // they were added, after the folders and quicklinks.
+  void addRowSource(std::unique_ptr<RowSource> source) { sources_.push_back(std::move(source)); }
 
   // The rows for `typed`, best first, at most `kMaxRows`.
   std::vector<PaletteItem> computeResults(std::string_view typed);
@@ -105,7 +105,7 @@ class ResultRanker {
   Services services_;
   SpecialFolderTable folders_;
   Calculator calculate_;
-  std::function<bool()> windowCommandsSupported_;
+  std::vector<std::unique_ptr<RowSource>> sources_;
 
   std::vector<AppEntry> apps_;
   std::vector<Quicklink> quicklinks_;

@@ -7,15 +7,9 @@
 namespace orvik {
 
 RowPerformer::RowPerformer(AppModel& model, const PaletteFiles& files, Roles roles)
-    : model_(model), files_(files), roles_(roles) {
-  model_.setWindowCommandsSupported(
-      [&windows = roles_.windows] { return windows.supportsWindowCommands(); });
-}
+    : model_(model), files_(files), roles_(roles) {}
 
-RowPerformer::~RowPerformer() {
-  // Nothing is left to perform the window commands.
-  model_.setWindowCommandsSupported([] { return false; });
-}
+RowPerformer::~RowPerformer() = default;
 
 void RowPerformer::perform(const PaletteItem& item) {
   Insights counted = model_.insights();
@@ -41,7 +35,8 @@ void RowPerformer::perform(const PaletteItem& item) {
       const auto& folder = std::get<LocatedFolder>(item.payload);
       recordLaunch(*rankKey(item));
       files_.log.info(LogCategory::app, "Opening {}", folder.localizedName);
-      roles_.workspace.openURL(folder.folderURL);
+      if (!roles_.workspace.openURL(folder.folderURL))
+        files_.log.error(LogCategory::app, "Nothing opened the folder {}", folder.folderURL);
       return;
     }
     case PaletteItem::Kind::quicklink: {

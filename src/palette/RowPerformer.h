@@ -17,8 +17,7 @@ struct PaletteItem;
 
 // Performs the palette's rows with the desktop: launches, opens, moves the window, switches the
 // appearance or copies, and keeps what the user taught (launches, counters, pins) in the stores.
-// While it exists the model offers the window commands wherever the window system can perform
-// them. One per launcher, created after the model and gone before it; main thread.
+// One per launcher, created after the model and gone before it; main thread.
 class RowPerformer {
  public:
   // The performer keeps references: each must outlive it.

@@ -13,7 +13,7 @@ class AppearanceService {
   virtual bool isDark() const = 0;
   // Switches between light and dark. Runs on a worker thread; returns a description of the
   // failure, or nothing on success.
-  virtual std::optional<std::string> toggle() = 0;
+  [[nodiscard]] virtual std::optional<std::string> toggle() = 0;
 };
 
 }  // namespace orvik

@@ -10,7 +10,7 @@ class Clipboard {
   virtual ~Clipboard() = default;
   // Clears every earlier content, then puts `text` on the clipboard as plain text. True only when
   // the desktop took it: the copy is then Orvik's to offer.
-  virtual bool setString(const std::string& text) = 0;
+  [[nodiscard]] virtual bool setString(const std::string& text) = 0;
 };
 
 }  // namespace orvik

@@ -20,8 +20,8 @@ class LoginItems {
   virtual ~LoginItems() = default;
   virtual LoginItemStatus status() const = 0;
   // Each returns a readable description of the failure, or nothing when it worked.
-  virtual std::optional<std::string> registerLoginItem() = 0;
-  virtual std::optional<std::string> unregisterLoginItem() = 0;
+  [[nodiscard]] virtual std::optional<std::string> registerLoginItem() = 0;
+  [[nodiscard]] virtual std::optional<std::string> unregisterLoginItem() = 0;
   // Whether this copy of Orvik runs from where an installation puts it, rather than from a build
   // folder that may be cleaned away under a registration pointing at it.
   virtual bool runsFromInstalledLocation() const = 0;

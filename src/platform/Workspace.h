@@ -19,7 +19,7 @@ class Workspace {
   virtual void openApplication(const std::string& path, LaunchCompletion done) = 0;
   // Opens a URL, or an absolute path, with the desktop's default handler. Returns whether
   // something took it.
-  virtual bool openURL(const std::string& urlOrPath) = 0;
+  [[nodiscard]] virtual bool openURL(const std::string& urlOrPath) = 0;
   // Shows the file selected in the file manager, or at least opens the folder it is in.
   virtual void revealFile(const std::string& path) = 0;
 };

@@ -1,5 +1,6 @@
 #include "system/PaletteRoot.h"
 
+#include "palette/WindowCommandRows.h"
 #include "stores/UserFolders.h"
 #include "system/DesktopEntryScanner.h"
 #include "system/ShellUsageSeeds.h"
@@ -24,22 +25,27 @@ PaletteRoot::PaletteRoot(PaletteInputs inputs)
       files_{inputs_.log, inputs_.clock, store_, inputs_.seeds ? *inputs_.seeds : *ownSeeds_,
              inputs_.appSource ? *inputs_.appSource
                                : desktopEntrySource(inputs_.environment.desktopEnvironment())},
-      model_(makeModel()) {}
+      model_(makeModel(
+          [this] { return performingWindows_ && performingWindows_->supportsWindowCommands(); })) {}
 
 PaletteRoot::~PaletteRoot() {
+  performingWindows_ = nullptr;
   performer_.reset();
   refresher_.reset();
   model_.reset();
 }
 
-std::unique_ptr<AppModel> PaletteRoot::makeModel() {
+std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPerformable) {
   auto model = std::make_unique<AppModel>(
       AppModel::Services{inputs_.clock, inputs_.defaults, inputs_.screens, inputs_.appearance},
       [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
         return calculator_.calculate(text, rates, inputs_.defaults);
       },
       folders_);
-  model->setWindowCommandsSupported([] { return false; });
+  // Every kind of row beyond the applications, folders, quicklinks, the calculation and the
+  // appearance switch is registered here, in the order the ranking asks for them.
+  model->addRowSource(
+      std::make_unique<WindowCommandRows>(inputs_.defaults, std::move(windowsPerformable)));
   return model;
 }
 
@@ -56,12 +62,16 @@ PaletteRefresher& PaletteRoot::keepFresh(PaletteRefresher::Roles roles) {
 }
 
 RowPerformer& PaletteRoot::performRows(RowPerformer::Roles roles) {
-  if (!performer_) performer_ = std::make_unique<RowPerformer>(*model_, files_, roles);
+  if (!performer_) {
+    performer_ = std::make_unique<RowPerformer>(*model_, files_, roles);
+    performingWindows_ = &roles.windows;
+  }
   return *performer_;
 }
 
 std::unique_ptr<AppModel> PaletteRoot::makeAnsweringModel() {
-  return makeModel();
+  // A terminal has no window of the user's to act on.
+  return makeModel({});
 }
 
 std::unique_ptr<AppModel> PaletteRoot::makeChoiceModel(AppModel::Services services,

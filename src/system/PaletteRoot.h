@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Screens.h"
+#include "platform/WindowSystem.h"
 #include "stores/FolderTables.h"
 #include "stores/JsonStore.h"
 #include "stores/UsageSeeds.h"
@@ -57,13 +59,13 @@ class PaletteRoot {
 
   // The launcher's parts, each made once and kept until the root goes. Until rows can be
   // performed the window commands are not offered: a terminal has no window of the user's to act
-  // on.
+  // on, and afterwards only while the window system can perform them.
   PaletteRefresher& keepFresh(PaletteRefresher::Roles roles);
   RowPerformer& performRows(RowPerformer::Roles roles);
   PaletteRefresher* refresher() { return refresher_.get(); }
   RowPerformer* performer() { return performer_.get(); }
 
-  // An empty model ranking as this one does, for answering from another model's data.
+  // An empty model ranking as this one does, for answering a terminal from another model's data.
   std::unique_ptr<AppModel> makeAnsweringModel();
 
   // A palette whose rows are `choices` and nothing else: no calculation, folders, quicklinks or
@@ -72,7 +74,9 @@ class PaletteRoot {
                                                    std::vector<AppEntry> choices);
 
  private:
-  std::unique_ptr<AppModel> makeModel();
+  // A model with every source of rows registered; the window commands are offered while
+  // `windowsPerformable` says they can be performed.
+  std::unique_ptr<AppModel> makeModel(std::function<bool()> windowsPerformable);
 
   PaletteInputs inputs_;
   Calculator calculator_;
@@ -84,6 +88,7 @@ class PaletteRoot {
   // Declared after the model: they go first.
   std::unique_ptr<PaletteRefresher> refresher_;
   std::unique_ptr<RowPerformer> performer_;
+  WindowSystem* performingWindows_ = nullptr;
 };
 
 }  // namespace orvik

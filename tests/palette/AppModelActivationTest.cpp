@@ -213,5 +213,22 @@ TEST_F(AppModelActivationTest, WindowCommandsAreOfferedOnlyWhereWindowsCanBeMove
   EXPECT_TRUE(commandRows().empty());
 }
 
+TEST_F(AppModelActivationTest, APaletteThatOnlyAnswersOffersNoWindowCommands) {
+  h.defaults.setBool("windowActionsEnabled", true);
+  auto offersCommands = [](AppModel& model) {
+    model.setQuery("center window");
+    for (const auto& row : model.results())
+      if (std::holds_alternative<WindowAction>(row.payload)) return true;
+    return false;
+  };
+  // A terminal has no window of the user's to act on: not the answering model, nor a palette
+  // that nothing performs.
+  EXPECT_TRUE(offersCommands(*h.model));
+  EXPECT_FALSE(offersCommands(*h.root->makeAnsweringModel()));
+  PaletteRoot unperformed(PaletteInputs{h.environment, h.clock, h.defaults, h.screens, h.appearance,
+                                        h.log, AppSource{}, &h.seeds});
+  EXPECT_FALSE(offersCommands(unperformed.model()));
+}
+
 }  // namespace
 }  // namespace orvik

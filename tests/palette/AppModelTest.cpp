@@ -7,6 +7,7 @@
 
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
+#include "palette/WindowCommandRows.h"
 #include "stores/FolderTables.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
@@ -276,6 +277,7 @@ TEST_F(AppModelTest, FoldersAndQuicklinksByNameAreBoostedByTheirKeys) {
 }
 
 TEST_F(AppModelTest, CommandsAndAppearanceAreOfferedOnlyWhenEnabled) {
+  model->addRowSource(std::make_unique<WindowCommandRows>(defaults, [] { return true; }));
   model->setApps({app("Center Window", "org.example.cw")});
   model->setQuery("center window");
   EXPECT_EQ(ids(), std::vector<std::string>{"app:org.example.cw"});
