@@ -66,6 +66,7 @@ class PaletteRoot {
   RowPerformer* performer() { return performer_.get(); }
 
   // An empty model ranking as this one does, for answering a terminal from another model's data.
+  // It must not outlive the root.
   std::unique_ptr<AppModel> makeAnsweringModel();
 
   // A palette whose rows are `choices` and nothing else: no calculation, folders, quicklinks or
@@ -84,11 +85,12 @@ class PaletteRoot {
   JsonStore store_;
   std::unique_ptr<UsageSeeds> ownSeeds_;
   PaletteFiles files_;
+  // What performs the window commands, once something does.
+  WindowSystem* performingWindows_ = nullptr;
   std::unique_ptr<AppModel> model_;
   // Declared after the model: they go first.
   std::unique_ptr<PaletteRefresher> refresher_;
   std::unique_ptr<RowPerformer> performer_;
-  WindowSystem* performingWindows_ = nullptr;
 };
 
 }  // namespace orvik

@@ -36,6 +36,10 @@ done
 if grep -q "autostart" "$work/contents"; then fail "the package switches autostart on"; fi
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" ||
   fail "the dependencies were not found from the libraries: $(dpkg-deb -f "$deb" Depends)"
+# Only what the programs link: nothing reads property lists on this system.
+if dpkg-deb -f "$deb" Depends | grep -q "libplist"; then
+  fail "the package depends on a library nothing uses: $(dpkg-deb -f "$deb" Depends)"
+fi
 
 # The unpacked programs run from where they lie, in a home of their own.
 dpkg -x "$deb" "$work/root"

@@ -490,7 +490,7 @@ TEST_F(AppModelTest, RankingEqualsAStableSortOfEveryMatch) {
       if (!name.empty()) name += ' ';
       name += parts[random() % parts.size()];
     }
-    apps.push_back(app(name, "id" + std::to_string(i % 390)));  // a few shared bundle ids
+    apps.push_back(app(name, "id" + std::to_string(i % 390)));  // a few shared desktop-file IDs
   }
   model->setApps(apps);
   for (int i = 0; i < 390; i += 7)
