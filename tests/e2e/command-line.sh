@@ -171,9 +171,10 @@ for l in open(sys.argv[2], "rb").read().split(b"\n")[:-1]:
 done
 
 # A reader that has gone ends the command quietly, with status 0, as Unix filters end: every
-# command prints through the same writer.
+# command prints through the same writer. (In a home whose rows never need the desktop program,
+# so that nothing but the command itself could write to stderr.)
 seq 1 300000 | sed 's/^/calendar /' >"$work/big.in"
-use_home learned
+use_home empty
 python3 -c 'import os, subprocess, sys
 # Python ignores SIGPIPE and, with restore_signals off, so does the child: its write then fails
 # with EPIPE instead of killing it, the case a command has to handle itself.
