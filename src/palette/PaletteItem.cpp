@@ -41,6 +41,8 @@ std::string_view rawValue(PaletteItem::Kind kind) {
       return "appearance";
     case PaletteItem::Kind::calculation:
       return "calculation";
+    case PaletteItem::Kind::provider:
+      return "provider";
   }
   return "app";
 }
@@ -66,6 +68,8 @@ std::string_view idPrefix(PaletteItem::Kind kind) {
       return "appearance";
     case PaletteItem::Kind::calculation:
       return "calc";
+    case PaletteItem::Kind::provider:
+      return "provider:";
   }
   return "app:";
 }
@@ -80,6 +84,9 @@ std::string PaletteItem::id() const {
                         [](WindowAction action) { return "cmd:" + std::string(rawValue(action)); },
                         [](Appearance::Target) { return std::string("appearance"); },
                         [](const Calculation&) { return std::string("calc"); },
+                        [](const ProviderHit& hit) {
+                          return "provider:" + hit.provider.id + "/" + hit.result.id;
+                        },
                     },
                     payload);
 }
@@ -93,6 +100,7 @@ std::string PaletteItem::title() const {
           [](WindowAction action) { return std::string(orvik::title(action)); },
           [](Appearance::Target target) { return std::string(Appearance::title(target)); },
           [](const Calculation& calculation) { return calculation.display; },
+          [](const ProviderHit& hit) { return hit.result.title; },
       },
       payload);
 }
@@ -106,6 +114,10 @@ std::optional<std::string> PaletteItem::subtitle() const {
                         [](WindowAction) -> Text { return "Window"; },
                         [](Appearance::Target) -> Text { return "System"; },
                         [](const Calculation&) -> Text { return std::nullopt; },
+                        [](const ProviderHit& hit) -> Text {
+                          if (hit.result.description.empty()) return std::nullopt;
+                          return hit.result.description;
+                        },
                     },
                     payload);
 }
@@ -119,6 +131,7 @@ std::optional<std::string> rankKey(const PaletteItem& item) {
                         [](WindowAction) -> Key { return std::nullopt; },
                         [](Appearance::Target) -> Key { return std::nullopt; },
                         [](const Calculation&) -> Key { return std::nullopt; },
+                        [](const ProviderHit&) -> Key { return std::nullopt; },
                     },
                     item.payload);
 }
@@ -145,6 +158,12 @@ std::size_t std::hash<orvik::PaletteItem>::operator()(
           [&](const Calculation& calculation) {
             hashCombine(seed, calculation.display);
             hashCombine(seed, calculation.copyValue);
+          },
+          [&](const ProviderHit& hit) {
+            hashCombine(seed, hit.provider.id);
+            hashCombine(seed, hit.result.id);
+            hashCombine(seed, hit.result.title);
+            hashCombine(seed, hit.text);
           },
       },
       item.payload);

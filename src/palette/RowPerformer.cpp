@@ -13,7 +13,14 @@ RowPerformer::~RowPerformer() = default;
 
 void RowPerformer::perform(const PaletteItem& item) {
   Insights counted = model_.insights();
-  counted.recordActivation(item.id(), item.title());
+  if (const auto* hit = std::get_if<ProviderHit>(&item.payload)) {
+    // A provider's result IDs are its own and may name private things (a password's entry, a
+    // contact): the counters keep only which provider was used.
+    counted.recordActivation(std::string(idPrefix(PaletteItem::Kind::provider)) + hit->provider.id,
+                             hit->provider.name);
+  } else {
+    counted.recordActivation(item.id(), item.title());
+  }
   model_.setInsights(std::move(counted));
   // The only place the counters are saved: summons counted since the last activation go too.
   files_.store.writeStore(model_.insights(), kInsightsFile);
@@ -76,7 +83,24 @@ void RowPerformer::perform(const PaletteItem& item) {
       }
       return;
     }
+    case PaletteItem::Kind::provider:
+      performProviderRow(std::get<ProviderHit>(item.payload));
+      return;
   }
+}
+
+void RowPerformer::performProviderRow(const ProviderHit& hit) {
+  if (!roles_.searchProviders) {
+    files_.log.error(LogCategory::app, "No search provider can be reached to open {}",
+                     hit.result.title);
+    return;
+  }
+  files_.log.info(LogCategory::app, "Asking {} to open {}", hit.provider.name, hit.result.title);
+  roles_.searchProviders->activate(
+      hit.provider, hit.result, hit.text,
+      [log = &files_.log, name = hit.provider.name](bool confirmed, std::string detail) {
+        if (!confirmed) log->error(LogCategory::app, "{} did not open its result: {}", name, detail);
+      });
 }
 
 void RowPerformer::recordLaunch(const std::string& rankKey) {
@@ -90,7 +114,8 @@ void RowPerformer::nudgeSelection(std::int64_t delta) {
   const std::string query = pickQuery(model_.query());
   if (query.empty()) return;
   const auto item = model_.selectedItem();
-  if (!item) return;
+  // A provider's rows come after the ranked rows, in the provider's own order: no pin moves them.
+  if (!item || item->kind() == PaletteItem::Kind::provider) return;
   const std::string id = item->id();
 
   QueryPicks nudged = model_.picks();

@@ -7,6 +7,7 @@
 #include "platform/AppearanceService.h"
 #include "platform/Background.h"
 #include "platform/Clipboard.h"
+#include "platform/SearchProviders.h"
 #include "platform/WindowSystem.h"
 #include "platform/Workspace.h"
 
@@ -14,6 +15,7 @@ namespace orvik {
 
 class AppModel;
 struct PaletteItem;
+struct ProviderHit;
 
 // Performs the palette's rows with the desktop: launches, opens, moves the window, switches the
 // appearance or copies, and keeps what the user taught (launches, counters, pins) in the stores.
@@ -27,6 +29,8 @@ class RowPerformer {
     Clipboard& clipboard;
     WindowSystem& windows;
     AppearanceService& appearance;
+    // Null where no search provider is asked (the rows never appear then).
+    SearchProviders* searchProviders = nullptr;
   };
 
   RowPerformer(AppModel& model, const PaletteFiles& files, Roles roles);
@@ -42,6 +46,7 @@ class RowPerformer {
 
  private:
   void recordLaunch(const std::string& rankKey);
+  void performProviderRow(const ProviderHit& hit);
 
   AppModel& model_;
   PaletteFiles files_;

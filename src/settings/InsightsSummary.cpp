@@ -27,6 +27,8 @@ std::string_view header(PaletteItem::Kind kind) {
       return SettingsTexts::kAppearanceHeader;
     case PaletteItem::Kind::calculation:
       return SettingsTexts::kCalculationsHeader;
+    case PaletteItem::Kind::provider:
+      return SettingsTexts::kSearchProvidersHeader;
   }
   return {};
 }

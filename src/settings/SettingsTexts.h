@@ -72,6 +72,7 @@ inline constexpr std::string_view kQuicklinksHeader = "Quicklinks";
 inline constexpr std::string_view kWindowActionsHeader = "Window actions";
 inline constexpr std::string_view kAppearanceHeader = "Appearance";
 inline constexpr std::string_view kCalculationsHeader = "Calculations";
+inline constexpr std::string_view kSearchProvidersHeader = "Search providers";
 
 // About.
 inline constexpr std::string_view kVersion = "Version";

@@ -110,6 +110,7 @@ QString ResultRow::actionHint(PaletteItem::Kind kind) {
     case PaletteItem::Kind::app:
     case PaletteItem::Kind::folder:
     case PaletteItem::Kind::quicklink:
+    case PaletteItem::Kind::provider:
       return "Open";
     case PaletteItem::Kind::command:
     case PaletteItem::Kind::appearance:
