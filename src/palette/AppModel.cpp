@@ -34,6 +34,7 @@ void AppModel::notify(ModelField field) {
 void AppModel::setQuery(std::string text) {
   if (text == typed_) return;
   typed_ = std::move(text);
+  lateGroups_.clear();
   notify(ModelField::typed);
   setSelection(0);
   anchorPointer();
@@ -91,7 +92,7 @@ void AppModel::anchorPointer() {
 void AppModel::refreshResults(bool keepSelection) {
   std::optional<PaletteItem> previous;
   if (keepSelection) previous = selectedItem();
-  setResults(computeResults());
+  showRows(computeResults());
   setShowsEmptyState(!trimmed(typed_).empty() && results_.empty());
   if (previous) {
     auto same = std::find(results_.begin(), results_.end(), *previous);
@@ -102,6 +103,36 @@ void AppModel::refreshResults(bool keepSelection) {
   }
   const auto last = std::max<std::int64_t>(static_cast<std::int64_t>(results_.size()) - 1, 0);
   setSelection(std::min(std::max<std::int64_t>(selection_, 0), last));
+}
+
+void AppModel::showRows(std::vector<PaletteItem> ranked) {
+  rankedCount_ = ranked.size();
+  for (const auto& group : lateGroups_) {
+    for (const auto& row : group.rows) {
+      if (ranked.size() >= kMaxRows) break;
+      ranked.push_back(row);
+    }
+  }
+  setResults(std::move(ranked));
+}
+
+void AppModel::addLateGroup(std::size_t place, std::vector<PaletteItem> rows) {
+  if (rows.empty()) return;
+  // Nothing may go above the highlighted row's group, when the highlight is in one; below it,
+  // the groups keep their order.
+  auto from = lateGroups_.begin();
+  auto row = static_cast<std::int64_t>(rankedCount_);
+  for (auto group = lateGroups_.begin(); selection_ >= row && group != lateGroups_.end(); ++group) {
+    row += static_cast<std::int64_t>(group->rows.size());
+    from = group + 1;
+  }
+  auto at = std::find_if(from, lateGroups_.end(),
+                         [place](const LateGroup& group) { return group.place > place; });
+  lateGroups_.insert(at, LateGroup{place, std::move(rows)});
+  std::vector<PaletteItem> ranked(results_.begin(),
+                                  results_.begin() + static_cast<std::ptrdiff_t>(rankedCount_));
+  showRows(std::move(ranked));
+  setShowsEmptyState(!trimmed(typed_).empty() && results_.empty());
 }
 
 std::optional<PaletteItem> AppModel::selectedItem() const {

@@ -102,6 +102,15 @@ class AppModel {
   // Recomputes the rows, the empty state and the highlight. With keepSelection the highlighted
   // row keeps its highlight wherever it moved, if an equal row is still there.
   void refreshResults(bool keepSelection);
+
+  // Rows that arrive after the text was ranked: a search provider's answer to the current text.
+  // They follow every ranked row, in groups; a group's `place` orders it among the others
+  // (lower first). A group that arrives late never moves the highlighted row or a row above it:
+  // where it belongs above the highlight, it goes just below the highlighted row's group
+  // instead. Rows past `kMaxRows` in all are not shown. A new text drops every group.
+  void addLateGroup(std::size_t place, std::vector<PaletteItem> rows);
+  // How many rows the ranking gave for the current text: the late groups start there.
+  std::size_t rankedRowCount() const { return rankedCount_; }
   // The row Return performs: the highlighted one, else the first, else none.
   std::optional<PaletteItem> selectedItem() const;
 
@@ -131,6 +140,8 @@ class AppModel {
   void anchorPointer();
   void setSelection(std::int64_t selection);
   void setResults(std::vector<PaletteItem> results);
+  // The ranked rows followed by the late groups, within `kMaxRows`.
+  void showRows(std::vector<PaletteItem> ranked);
   void setShowsEmptyState(bool shows);
   void setPointerAnchor(Point anchor);
   void setFocusToken(std::int64_t token);
@@ -152,6 +163,14 @@ class AppModel {
   Point pointerAnchor_;
   std::vector<PaletteItem> results_;
   bool showsEmptyState_ = false;
+
+  struct LateGroup {
+    std::size_t place;
+    std::vector<PaletteItem> rows;
+  };
+  // In the order shown.
+  std::vector<LateGroup> lateGroups_;
+  std::size_t rankedCount_ = 0;
 
   std::vector<std::pair<std::size_t, Observer>> observers_;
   std::size_t nextObserverToken_ = 0;

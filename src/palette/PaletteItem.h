@@ -40,8 +40,8 @@ struct PaletteItem {
 };
 
 inline constexpr std::array<PaletteItem::Kind, 7> kAllKinds = {
-    PaletteItem::Kind::app,        PaletteItem::Kind::folder,      PaletteItem::Kind::quicklink,
-    PaletteItem::Kind::command,    PaletteItem::Kind::appearance,  PaletteItem::Kind::calculation,
+    PaletteItem::Kind::app,      PaletteItem::Kind::folder,     PaletteItem::Kind::quicklink,
+    PaletteItem::Kind::command,  PaletteItem::Kind::appearance, PaletteItem::Kind::calculation,
     PaletteItem::Kind::provider,
 };
 

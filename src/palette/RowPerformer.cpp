@@ -99,7 +99,8 @@ void RowPerformer::performProviderRow(const ProviderHit& hit) {
   roles_.searchProviders->activate(
       hit.provider, hit.result, hit.text,
       [log = &files_.log, name = hit.provider.name](bool confirmed, std::string detail) {
-        if (!confirmed) log->error(LogCategory::app, "{} did not open its result: {}", name, detail);
+        if (!confirmed)
+          log->error(LogCategory::app, "{} did not open its result: {}", name, detail);
       });
 }
 

@@ -59,10 +59,10 @@ struct ProviderIcon {
     bool operator==(const Pixels&) const = default;
   };
 
-  std::vector<std::string> themedNames;         // tried in order
-  std::string filePath;                         // absolute
-  std::shared_ptr<const std::string> encoded;   // an image file's bytes (PNG, SVG, ...)
-  std::optional<Pixels> pixels;                 // raw samples, as GdkPixbuf lays them out
+  std::vector<std::string> themedNames;        // tried in order
+  std::string filePath;                        // absolute
+  std::shared_ptr<const std::string> encoded;  // an image file's bytes (PNG, SVG, ...)
+  std::optional<Pixels> pixels;                // raw samples, as GdkPixbuf lays them out
 
   bool empty() const { return themedNames.empty() && filePath.empty() && !encoded && !pixels; }
   bool operator==(const ProviderIcon&) const = default;

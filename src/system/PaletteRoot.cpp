@@ -22,6 +22,7 @@ PaletteRoot::PaletteRoot(PaletteInputs inputs)
       folders_(specialFolderTableFor(inputs_.environment.userFolders())),
       store_(supportFolderIn(inputs_.environment.userFolders()), inputs_.log),
       ownSeeds_(desktopSeedsUnlessGiven(inputs_)),
+      providerCatalog_(inputs_.defaults),
       files_{inputs_.log, inputs_.clock, store_, inputs_.seeds ? *inputs_.seeds : *ownSeeds_,
              inputs_.appSource ? *inputs_.appSource
                                : desktopEntrySource(inputs_.environment.desktopEnvironment())},
@@ -30,6 +31,7 @@ PaletteRoot::PaletteRoot(PaletteInputs inputs)
 
 PaletteRoot::~PaletteRoot() {
   performingWindows_ = nullptr;
+  providerSearch_.reset();
   performer_.reset();
   refresher_.reset();
   model_.reset();
@@ -67,6 +69,12 @@ RowPerformer& PaletteRoot::performRows(RowPerformer::Roles roles) {
     performingWindows_ = &roles.windows;
   }
   return *performer_;
+}
+
+ProviderSearch& PaletteRoot::searchProviders(ProviderSearch::Roles roles) {
+  if (!providerSearch_)
+    providerSearch_ = std::make_unique<ProviderSearch>(*model_, providerCatalog_, roles);
+  return *providerSearch_;
 }
 
 std::unique_ptr<AppModel> PaletteRoot::makeAnsweringModel() {

@@ -10,6 +10,8 @@
 #include "palette/AppModel.h"
 #include "palette/PaletteFiles.h"
 #include "palette/PaletteRefresher.h"
+#include "palette/ProviderCatalog.h"
+#include "palette/ProviderSearch.h"
 #include "palette/RowPerformer.h"
 #include "platform/AppearanceService.h"
 #include "platform/Clock.h"
@@ -65,6 +67,13 @@ class PaletteRoot {
   PaletteRefresher* refresher() { return refresher_.get(); }
   RowPerformer* performer() { return performer_.get(); }
 
+  // The desktop's search providers Orvik knows of, and their switches: empty until the
+  // launcher's scan fills it.
+  ProviderCatalog& providerCatalog() { return providerCatalog_; }
+  // Asks the catalog's providers about each text of the palette's model. Once.
+  ProviderSearch& searchProviders(ProviderSearch::Roles roles);
+  ProviderSearch* providerSearch() { return providerSearch_.get(); }
+
   // An empty model ranking as this one does, for answering a terminal from another model's data.
   // It must not outlive the root.
   std::unique_ptr<AppModel> makeAnsweringModel();
@@ -84,6 +93,7 @@ class PaletteRoot {
   SpecialFolderTable folders_;
   JsonStore store_;
   std::unique_ptr<UsageSeeds> ownSeeds_;
+  ProviderCatalog providerCatalog_;
   PaletteFiles files_;
   // What performs the window commands, once something does.
   WindowSystem* performingWindows_ = nullptr;
@@ -91,6 +101,7 @@ class PaletteRoot {
   // Declared after the model: they go first.
   std::unique_ptr<PaletteRefresher> refresher_;
   std::unique_ptr<RowPerformer> performer_;
+  std::unique_ptr<ProviderSearch> providerSearch_;
 };
 
 }  // namespace orvik

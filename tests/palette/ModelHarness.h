@@ -17,6 +17,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RecordingDesktop.h"
 #include "support/RecordingLog.h"
+#include "support/ScriptedSearchProviders.h"
 #include "support/TempDir.h"
 #include "system/PaletteRoot.h"
 
@@ -60,6 +61,7 @@ struct ModelHarness {
   ManualHttpClient http;
   RatesFetcher fetcher{http, defaults, clock, log,
                        [this](const CurrencyRates& rates) { store.writeStore(rates, kRatesFile); }};
+  ScriptedSearchProviders providers;
   CountingIconProvider iconProvider;
   IconCache icons{iconProvider, queue};
 
@@ -77,6 +79,7 @@ struct ModelHarness {
   AppModel* model = nullptr;
   RowPerformer* performer = nullptr;
   PaletteRefresher* refresher = nullptr;
+  ProviderSearch* search = nullptr;
 
   // A palette that can perform rows but is not loaded yet.
   AppModel& makeModel() {
@@ -96,7 +99,9 @@ struct ModelHarness {
         .seeds = &seeds,
     });
     model = &root->model();
-    performer = &root->performRows({background, workspace, clipboard, windows, appearance});
+    performer =
+        &root->performRows({background, workspace, clipboard, windows, appearance, &providers});
+    search = &root->searchProviders({providers, log});
     return *model;
   }
 
@@ -116,6 +121,7 @@ struct ModelHarness {
   void dropModel() {
     model = nullptr;
     performer = nullptr;
+    search = nullptr;
     refresher = nullptr;
     root.reset();
   }
