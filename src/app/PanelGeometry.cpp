@@ -15,11 +15,23 @@ bool pointerIn(Point p, const Rect& r) {
 
 }  // namespace
 
-double PanelGeometry::height(std::size_t rowCount, bool showsEmptyState) {
-  if (rowCount > 0) {
-    return static_cast<double>(std::min(rowCount, kMaxVisibleRows)) * kRowHeight + kListChrome;
-  }
+double PanelGeometry::height(std::size_t rowCount, bool showsEmptyState,
+                             std::span<const std::size_t> groupStarts) {
+  if (rowCount > 0)
+    return listHeight(std::min(rowCount, kMaxVisibleRows), groupStarts) + kListChrome;
   return showsEmptyState ? kEmptyStateHeight : kSearchRowHeight;
+}
+
+double PanelGeometry::rowTop(std::size_t row, std::span<const std::size_t> groupStarts) {
+  const auto headings =
+      std::upper_bound(groupStarts.begin(), groupStarts.end(), row) - groupStarts.begin();
+  return static_cast<double>(row) * kRowHeight +
+         static_cast<double>(headings) * kGroupHeadingHeight;
+}
+
+double PanelGeometry::listHeight(std::size_t rowCount, std::span<const std::size_t> groupStarts) {
+  if (rowCount == 0) return 0;
+  return rowTop(rowCount - 1, groupStarts) + kRowHeight;
 }
 
 Rect PanelGeometry::resizedKeepingTop(Rect frame, double height) {

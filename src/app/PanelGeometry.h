@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -26,7 +27,17 @@ struct PanelGeometry {
   // The top edge sits this share of the usable height below the top of the usable area.
   static constexpr double kTopOffsetShare = 0.22;
 
-  static double height(std::size_t rowCount, bool showsEmptyState);
+  // A search provider's group of rows is headed by its name, this high.
+  static constexpr double kGroupHeadingHeight = 28;
+
+  // `groupStarts` are the rows that follow a group heading, ascending; the headings of the
+  // visible rows add to the height.
+  static double height(std::size_t rowCount, bool showsEmptyState,
+                       std::span<const std::size_t> groupStarts = {});
+  // Where `row` begins below the list's top padding, with the headings above it (its own too).
+  static double rowTop(std::size_t row, std::span<const std::size_t> groupStarts);
+  // The rows and headings of a list, without its padding.
+  static double listHeight(std::size_t rowCount, std::span<const std::size_t> groupStarts);
 
   // `frame` with the new height, its top edge kept where it was.
   static Rect resizedKeepingTop(Rect frame, double height);

@@ -32,6 +32,8 @@ std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std:
       request.json = true;
     } else if (options && acceptsVerbose && arg == "--verbose") {
       request.verbose = true;
+    } else if (options && acceptsVerbose && arg == "--providers") {
+      request.providers = true;
     } else if (options && (arg == "--help" || arg == "-h")) {
       request.help = true;
     } else if (options && arg.size() > 1 && arg.starts_with("-")) {
@@ -93,11 +95,13 @@ std::string usageText() {
          "  toggle                      show or hide the running launcher's palette\n"
          "  settings [TAB]              open the settings window at TAB (general, quicklinks,\n"
          "                              insights or about), starting Orvik if needed\n"
-         "  query [--json] [--verbose] TEXT\n"
+         "  query [--json] [--verbose] [--providers] TEXT\n"
          "                              print the palette's rows for TEXT, best first\n"
          "                              (title, subtitle, kind and id, tab-separated;\n"
          "                              --json for scripts, --verbose to log to stderr;\n"
-         "                              a running launcher answers at once)\n"
+         "                              a running launcher answers at once; --providers\n"
+         "                              adds the desktop's search providers' rows,\n"
+         "                              waiting up to a second for them)\n"
          "  filter [--json] TEXT        print stdin's lines that match TEXT, best first\n"
          "  dmenu [--prompt TEXT]       pick one of stdin's lines in the palette and print it\n"
          "                              (exit status 1 on Escape)\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,8 @@ struct QueryRequest {
   bool json = false;
   bool verbose = false;
   bool help = false;
+  // The desktop's search providers are asked too, for at most `kProviderWait`.
+  bool providers = false;
   bool operator==(const QueryRequest&) const = default;
 };
 
@@ -30,9 +33,12 @@ struct UsageError {
 // with single spaces; "--" ends the options, so a text may start with a dash.
 std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std::string>& args);
 
+// How long `orvik query --providers` waits for the desktop's search providers.
+inline constexpr std::chrono::milliseconds kProviderWait{1000};
+
 // The same reading for any command that takes [--json] [--help] TEXT: `command` names it in the
 // messages ("orvik filter"), `missingText` is the reason given when no text follows, and
-// --verbose is an option only where `acceptsVerbose`.
+// --verbose and --providers are options only where `acceptsVerbose`.
 std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std::string>& args,
                                                           std::string_view command,
                                                           std::string_view missingText,

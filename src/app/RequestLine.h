@@ -14,6 +14,8 @@ namespace orvik {
 // The verb of `orvik query` asked of the launcher. Its arguments: the output format ("json" or
 // "plain"), the client's environment key and the text.
 inline constexpr std::string_view kQueryVerb = "query";
+// The query request's last argument when the search providers are asked too.
+inline constexpr std::string_view kProvidersArgument = "providers";
 
 struct RequestLine {
   std::string verb;

@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
       if (auto status = endsBeforeRunning(request)) return *status;
       const auto& query = std::get<QueryRequest>(request);
       if (auto warm = askRunningLauncher(query)) return printOutput(*warm, "query");
+      // The search providers are reached over the desktop's bus, which only the desktop
+      // program speaks.
+      if (query.providers) break;
       if (auto cold = answerQueryWithoutDesktop(query)) return printOutput(*cold, "query");
       break;
     }

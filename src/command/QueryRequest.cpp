@@ -9,14 +9,17 @@
 
 namespace orvik {
 
-std::vector<std::string> queryRequestArguments(bool json, const std::string& text) {
-  return {json ? "json" : "plain", queryEnvironmentKey(), text};
+std::vector<std::string> queryRequestArguments(const QueryRequest& request) {
+  std::vector<std::string> arguments{request.json ? "json" : "plain", queryEnvironmentKey(),
+                                     request.text};
+  if (request.providers) arguments.push_back(std::string(kProvidersArgument));
+  return arguments;
 }
 
 std::optional<std::string> askRunningLauncher(const QueryRequest& request) {
   const auto answer = requestPayload(
-      launcherSocketPath(),
-      encodeRequest(kQueryVerb, queryRequestArguments(request.json, request.text)), kQueryDeadline);
+      launcherSocketPath(), encodeRequest(kQueryVerb, queryRequestArguments(request)),
+      request.providers ? kQueryDeadline + kProviderWait + kQueryDeadline : kQueryDeadline);
   if (const auto* payload = std::get_if<LauncherPayload>(&answer)) {
     if (request.verbose) std::fprintf(stderr, "orvik query: the running Orvik answered\n");
     return payload->bytes;

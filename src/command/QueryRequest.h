@@ -16,11 +16,13 @@ namespace orvik {
 inline constexpr std::chrono::milliseconds kQueryDeadline{200};
 
 // What a "query" request carries: the output format ("json" or "plain"), the client's
-// environment key (`queryEnvironmentKey`) and the text.
-std::vector<std::string> queryRequestArguments(bool json, const std::string& text);
+// environment key (`queryEnvironmentKey`), the text, and `kProvidersArgument` when the desktop's
+// search providers are asked too.
+std::vector<std::string> queryRequestArguments(const QueryRequest& request);
 
 // The running launcher's output for `request`, when one in the same environment answers within
-// `kQueryDeadline`. With `request.verbose`, says on stderr which way it went.
+// `kQueryDeadline` (and `kProviderWait` more when it asks the search providers). With
+// `request.verbose`, says on stderr which way it went.
 std::optional<std::string> askRunningLauncher(const QueryRequest& request);
 
 }  // namespace orvik

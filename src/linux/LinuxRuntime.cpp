@@ -58,6 +58,7 @@ struct LinuxRuntime::Adapters {
   std::unique_ptr<ThemeIconProvider> iconProvider;
   std::unique_ptr<IconCache> icons;
   std::unique_ptr<QtHttpClient> http;
+  std::unique_ptr<SearchProviders> searchProviders;
 
   Adapters(const Options& options, const UserFolders& folders, bool graphical,
            const RuntimeEnvironment& environment)
@@ -155,6 +156,10 @@ IconCache* LinuxRuntime::icons() {
 }
 RatesFetcher* LinuxRuntime::ratesFetcher() {
   return ratesFetcher_.get();
+}
+
+SearchProviders* LinuxRuntime::searchProviders() {
+  return adapters_->searchProviders.get();
 }
 
 }  // namespace orvik

@@ -78,6 +78,8 @@ class LinuxRuntime {
   IconCache* icons();
   // Null when downloads are left out.
   RatesFetcher* ratesFetcher();
+  // The desktop's search providers on the session bus; null without a session bus.
+  SearchProviders* searchProviders();
 
  private:
   struct Adapters;

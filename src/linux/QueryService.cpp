@@ -1,5 +1,7 @@
 #include "linux/QueryService.h"
 
+#include <QTimer>
+
 #include "app/QueryCommand.h"
 #include "linux/LinuxRuntime.h"
 #include "stores/Quicklinks.h"
@@ -10,26 +12,55 @@ namespace orvik {
 QueryService::QueryService(LinuxRuntime& runtime)
     : runtime_(runtime),
       environment_(queryEnvironmentKey()),
-      model_(runtime.palette().makeAnsweringModel()) {
+      model_(runtime.palette().makeAnsweringModel()),
+      providerWait_(std::make_unique<QTimer>()) {
   observer_ = runtime.model().addObserver([this](ModelField field) {
     if (field == ModelField::apps || field == ModelField::ranker || field == ModelField::picks ||
         field == ModelField::rates)
       stale_ = true;
   });
+  providerWait_->setSingleShot(true);
 }
 
 QueryService::~QueryService() {
   runtime_.model().removeObserver(observer_);
 }
 
-std::string QueryService::answer(const RequestLine& request) {
-  const auto& args = request.arguments;
-  if (request.verb != kQueryVerb || args.size() != 3 || (args[0] != "json" && args[0] != "plain"))
-    return "error malformed query\n";
-  if (args[1] != environment_) return "error other environment\n";
-  const bool json = args[0] == "json";
-  const std::string& text = args[2];
+void QueryService::answer(const RequestLine& request, Reply reply) {
+  pending_.push_back({request, std::move(reply)});
+  if (!answering_) answerNext();
+}
 
+void QueryService::answerNext() {
+  if (pending_.empty()) {
+    answering_ = false;
+    return;
+  }
+  answering_ = true;
+  Pending next = std::move(pending_.front());
+  pending_.pop_front();
+  const auto& args = next.request.arguments;
+  const bool providers = args.size() == 4 && args[3] == kProvidersArgument;
+  if (next.request.verb != kQueryVerb || (args.size() != 3 && !providers) ||
+      (args[0] != "json" && args[0] != "plain")) {
+    next.reply("error malformed query\n");
+    return answerNext();
+  }
+  if (args[1] != environment_) {
+    next.reply("error other environment\n");
+    return answerNext();
+  }
+  const bool json = args[0] == "json";
+  const std::string text = args[2];
+  rank(text, providers, [this, json, text, reply = std::move(next.reply)] {
+    reply(payloadAnswer(json ? jsonQueryOutput(text, model_->showsEmptyState(), model_->results())
+                             : plainQueryOutput(model_->results())));
+    // Later: the reply may have been given from inside the search's own call.
+    QTimer::singleShot(0, providerWait_.get(), [this] { answerNext(); });
+  });
+}
+
+void QueryService::rank(const std::string& text, bool withProviders, std::function<void()> ready) {
   // The same data a cold look-up loads: the launcher's index and stores as they are now, and
   // the quicklinks as stored (the palette itself reloads them only when it is shown).
   if (stale_) {
@@ -41,13 +72,34 @@ std::string QueryService::answer(const RequestLine& request) {
     stale_ = false;
   }
   model_->setQuicklinks(loadQuicklinks(runtime_.store()).value_or(std::vector<Quicklink>()));
-  if (model_->query() == text) {
-    model_->refreshResults(false);
-  } else {
+  SearchProviders* providers = withProviders ? runtime_.searchProviders() : nullptr;
+  if (!providers) {
+    providerSearch_.reset();
+    model_->clearQuery();
     model_->setQuery(text);
+    ready();
+    return;
   }
-  return payloadAnswer(json ? jsonQueryOutput(text, model_->showsEmptyState(), model_->results())
-                            : plainQueryOutput(model_->results()));
+  if (!providerSearch_) {
+    providerSearch_ =
+        std::make_unique<ProviderSearch>(*model_, runtime_.palette().providerCatalog(),
+                                         ProviderSearch::Roles{*providers, runtime_.log()});
+  }
+  // Asked afresh each time: the same text again must ask the providers again.
+  model_->clearQuery();
+  model_->setQuery(text);
+  auto done = std::make_shared<std::function<void()>>(std::move(ready));
+  auto finish = [this, done] {
+    if (!*done) return;
+    providerWait_->stop();
+    providerWait_->disconnect();
+    auto ready = std::move(*done);
+    *done = nullptr;
+    ready();
+  };
+  QObject::connect(providerWait_.get(), &QTimer::timeout, finish);
+  providerWait_->start(kProviderWait);
+  providerSearch_->whenSettled(finish);
 }
 
 }  // namespace orvik

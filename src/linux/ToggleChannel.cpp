@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
@@ -117,8 +118,11 @@ void ToggleServer::read(QLocalSocket* socket) {
     return;
   }
   if (line.startsWith("query ") && onQuery_) {
-    socket->write(QByteArray::fromStdString(onQuery_(line.toStdString())));
-    socket->disconnectFromServer();
+    onQuery_(line.toStdString(), [socket = QPointer<QLocalSocket>(socket)](std::string answer) {
+      if (!socket) return;
+      socket->write(QByteArray::fromStdString(answer));
+      socket->disconnectFromServer();
+    });
     return;
   }
   if (showSettings_) {

@@ -40,9 +40,11 @@ class ToggleServer : public QObject {
     showSettings_ = std::move(show);
   }
 
-  // Answers the "query ..." requests of `orvik query` with the whole answer `answer` gives for
-  // the request line; without it they are unknown commands.
-  void setQueryHandler(std::function<std::string(std::string_view line)> answer) {
+  // Answers the "query ..." requests of `orvik query` with the whole answer the handler gives
+  // for the request line, now or later through `reply` (once; a reply to a client that has gone
+  // is dropped); without a handler they are unknown commands.
+  using QueryReply = std::function<void(std::string answer)>;
+  void setQueryHandler(std::function<void(std::string_view line, QueryReply reply)> answer) {
     onQuery_ = std::move(answer);
   }
 
@@ -51,7 +53,7 @@ class ToggleServer : public QObject {
   void read(QLocalSocket* socket);
 
   std::function<void(const std::string&)> onToggle_;
-  std::function<std::string(std::string_view)> onQuery_;
+  std::function<void(std::string_view, QueryReply)> onQuery_;
   std::function<void(SettingsTab)> showSettings_;
   Log& log_;
   QLocalServer* server_;

@@ -107,7 +107,9 @@ void AppModel::refreshResults(bool keepSelection) {
 
 void AppModel::showRows(std::vector<PaletteItem> ranked) {
   rankedCount_ = ranked.size();
+  groupStarts_.clear();
   for (const auto& group : lateGroups_) {
+    if (ranked.size() < kMaxRows) groupStarts_.push_back(ranked.size());
     for (const auto& row : group.rows) {
       if (ranked.size() >= kMaxRows) break;
       ranked.push_back(row);

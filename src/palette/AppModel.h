@@ -111,6 +111,8 @@ class AppModel {
   void addLateGroup(std::size_t place, std::vector<PaletteItem> rows);
   // How many rows the ranking gave for the current text: the late groups start there.
   std::size_t rankedRowCount() const { return rankedCount_; }
+  // The rows that begin a late group, ascending: each is shown under its group's heading.
+  const std::vector<std::size_t>& groupStarts() const { return groupStarts_; }
   // The row Return performs: the highlighted one, else the first, else none.
   std::optional<PaletteItem> selectedItem() const;
 
@@ -171,6 +173,7 @@ class AppModel {
   // In the order shown.
   std::vector<LateGroup> lateGroups_;
   std::size_t rankedCount_ = 0;
+  std::vector<std::size_t> groupStarts_;
 
   std::vector<std::pair<std::size_t, Observer>> observers_;
   std::size_t nextObserverToken_ = 0;

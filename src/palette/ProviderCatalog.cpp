@@ -11,7 +11,10 @@ void ProviderCatalog::setFound(std::vector<SearchProvider> found,
     auto app = std::find_if(apps.begin(), apps.end(), [&](const AppEntry& entry) {
       return entry.desktopFileID == provider.desktopId;
     });
-    if (app != apps.end()) provider.name = app->name;
+    if (app != apps.end()) {
+      provider.name = app->name;
+      provider.appEntryPath = app->path;
+    }
     if (provider.name.empty()) provider.name = provider.desktopId;
   }
   found_ = std::move(found);

@@ -24,8 +24,9 @@ std::string_view causeText(ProviderFailure failure) {
 
 // Characters, not bytes: a provider's minimum is a number of letters.
 std::size_t characterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(
-      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 }  // namespace
@@ -42,7 +43,8 @@ ProviderSearch::ProviderSearch(AppModel& model, const ProviderCatalog& catalog, 
 
 ProviderSearch::~ProviderSearch() {
   model_.removeObserver(observer_);
-  for (const auto& call : calls_) call.cancel();
+  for (const auto& call : calls_)
+    call.cancel();
 }
 
 void ProviderSearch::stop() {
@@ -53,7 +55,8 @@ void ProviderSearch::stop() {
 
 void ProviderSearch::drop() {
   ++generation_;
-  for (const auto& call : calls_) call.cancel();
+  for (const auto& call : calls_)
+    call.cancel();
   calls_.clear();
   settle();
 }
@@ -139,7 +142,8 @@ void ProviderSearch::settle() {
   waiting_ = 0;
   auto waiters = std::move(settledWaiters_);
   settledWaiters_.clear();
-  for (auto& done : waiters) done();
+  for (auto& done : waiters)
+    done();
 }
 
 }  // namespace orvik

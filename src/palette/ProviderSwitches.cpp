@@ -48,7 +48,8 @@ std::vector<SearchProvider> orderedProviders(std::vector<SearchProvider> provide
                                              const DesktopSearchSwitches& switches) {
   auto rank = [&](const SearchProvider& p) {
     auto at = std::find(switches.sortOrder.begin(), switches.sortOrder.end(), p.desktopId);
-    return p.desktopId.empty() ? switches.sortOrder.size() : std::size_t(at - switches.sortOrder.begin());
+    return p.desktopId.empty() ? switches.sortOrder.size()
+                               : std::size_t(at - switches.sortOrder.begin());
   };
   std::stable_sort(providers.begin(), providers.end(), [&](const auto& a, const auto& b) {
     auto ra = rank(a), rb = rank(b);

@@ -34,6 +34,8 @@ struct SearchProvider {
   // The icon is a theme name or an absolute file path; either may be empty.
   std::string name;
   std::string iconName;
+  // GNOME: the app's desktop entry, whose icon heads the provider's rows. Empty for KRunner.
+  std::string appEntryPath;
   // GNOME's DefaultDisabled, or KRunner's EnabledByDefault=false.
   bool defaultDisabled = false;
   // Texts shorter than this (in characters, after trimming) are not asked.

@@ -22,9 +22,12 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
       loginItems_(XdgAutostart::Places::from(runtime_.environment()),
                   XdgAutostart::Program::current(runtime_.environment().home),
                   runtime_.workspace()) {
-  toggleServer_.setQueryHandler([this](std::string_view line) {
-    auto request = decodeRequest(line);
-    return request ? queryService_.answer(*request) : std::string("error malformed query\n");
+  toggleServer_.setQueryHandler([this](std::string_view line, ToggleServer::QueryReply reply) {
+    if (auto request = decodeRequest(line)) {
+      queryService_.answer(*request, std::move(reply));
+    } else {
+      reply("error malformed query\n");
+    }
   });
 }
 
@@ -41,6 +44,9 @@ void AppDelegate::start() {
   actions.refreshRatesIfStale = [&refresher] { refresher.refreshRatesIfStale(); };
   actions.isDark = [this] { return runtime_.appearance().isDark(); };
   actions.openSettings = [this] { showSettings(); };
+  actions.hidden = [this] {
+    if (auto* search = runtime_.palette().providerSearch()) search->stop();
+  };
   // The palette takes the focus: the window commands act on the window that had it before.
   actions.summoning = [this] { runtime_.windows().rememberTargetWindow(); };
   palette_ = std::make_unique<PaletteController>(model, std::move(actions), runtime_.screens(),

@@ -94,6 +94,7 @@ void PaletteController::present(const std::string& activationToken) {
 
 void PaletteController::hide() {
   panel_->hide();
+  if (actions_.hidden) actions_.hidden();
 }
 
 void PaletteController::toggle(const std::string& activationToken) {
@@ -106,7 +107,8 @@ void PaletteController::toggle(const std::string& activationToken) {
 
 void PaletteController::fitHeight() {
   fitPending_ = false;
-  double target = PanelGeometry::height(model_.results().size(), model_.showsEmptyState());
+  double target = PanelGeometry::height(model_.results().size(), model_.showsEmptyState(),
+                                        model_.groupStarts());
   Rect frame = QtScreens::fromQt(panel_->geometry());
   if (frame.size.height == target) return;
   panel_->setGeometry(QtScreens::toQt(PanelGeometry::resizedKeepingTop(frame, target)));

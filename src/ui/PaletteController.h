@@ -41,6 +41,8 @@ class PaletteController : public QObject {
     std::function<void()> summoning;
     // Opens the settings window (Ctrl+Comma).
     std::function<void()> openSettings;
+    // The palette was hidden, whatever hid it.
+    std::function<void()> hidden;
   };
 
   // `icons` may be null (applications then show the generic icon).

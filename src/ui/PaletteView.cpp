@@ -94,17 +94,28 @@ ResultList::ResultList(AppModel& model, const PaletteStyle& style, RowIcons& ico
           qOverload<>(&QWidget::update));
 }
 
+int ResultList::contentTop(std::int64_t row) const {
+  return static_cast<int>(PanelGeometry::rowTop(
+      static_cast<std::size_t>(std::max<std::int64_t>(row, 0)), model_.groupStarts()));
+}
+
 QRect ResultList::rowRect(std::int64_t row) const {
-  int top = kPadding + static_cast<int>(row) * ResultRow::kHeight - verticalScrollBar()->value();
+  int top = kPadding + contentTop(row) - verticalScrollBar()->value();
   return {0, top, viewport()->width(), ResultRow::kHeight};
 }
 
 std::optional<std::int64_t> ResultList::rowAt(QPoint point) const {
   int y = point.y() + verticalScrollBar()->value() - kPadding;
   if (y < 0 || point.x() < 0 || point.x() >= viewport()->width()) return std::nullopt;
-  std::int64_t row = y / ResultRow::kHeight;
-  if (row >= static_cast<std::int64_t>(model_.results().size())) return std::nullopt;
-  return row;
+  // Rows are few (50 at most): the first whose bottom is below the point, if the point is not in
+  // the heading above it.
+  const auto count = static_cast<std::int64_t>(model_.results().size());
+  for (std::int64_t row = 0; row < count; ++row) {
+    const int top = contentTop(row);
+    if (y < top) return std::nullopt;
+    if (y < top + ResultRow::kHeight) return row;
+  }
+  return std::nullopt;
 }
 
 void ResultList::resultsChanged() {
@@ -120,11 +131,12 @@ int ResultList::visibleHeight() const {
   // What the panel is about to give the list, so that the scroll range is right before the
   // panel has been resized to the new rows.
   std::size_t rows = std::min(model_.results().size(), PanelGeometry::kMaxVisibleRows);
-  return 2 * kPadding + static_cast<int>(rows) * ResultRow::kHeight;
+  return 2 * kPadding + static_cast<int>(PanelGeometry::listHeight(rows, model_.groupStarts()));
 }
 
 void ResultList::updateScrollRange() {
-  int content = 2 * kPadding + static_cast<int>(model_.results().size()) * ResultRow::kHeight;
+  int content = 2 * kPadding + static_cast<int>(PanelGeometry::listHeight(model_.results().size(),
+                                                                          model_.groupStarts()));
   int visible = visibleHeight();
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setRange(0, std::max(0, content - visible));
@@ -135,9 +147,13 @@ void ResultList::revealSelection() {
   std::int64_t count = static_cast<std::int64_t>(model_.results().size());
   std::int64_t row = std::clamp<std::int64_t>(model_.selection(), 0, count - 1);
   // In content coordinates; the list's padding counts as part of the first and last row.
-  int top = static_cast<int>(row) * ResultRow::kHeight + (row == 0 ? 0 : kPadding);
-  int bottom =
-      kPadding + static_cast<int>(row + 1) * ResultRow::kHeight + (row == count - 1 ? kPadding : 0);
+  // A row that heads a group is revealed with its heading.
+  const auto& starts = model_.groupStarts();
+  const bool headed =
+      std::binary_search(starts.begin(), starts.end(), static_cast<std::size_t>(row));
+  int top = contentTop(row) - (headed ? static_cast<int>(PanelGeometry::kGroupHeadingHeight) : 0) +
+            (row == 0 ? 0 : kPadding);
+  int bottom = kPadding + contentTop(row) + ResultRow::kHeight + (row == count - 1 ? kPadding : 0);
   QScrollBar* bar = verticalScrollBar();
   if (top < bar->value()) {
     bar->setValue(top);
@@ -151,11 +167,18 @@ void ResultList::paintEvent(QPaintEvent* event) {
   const auto& rows = model_.results();
   std::int64_t selected = model_.selectedItem() ? model_.selection() : -1;
   QRect dirty = event->rect();
-  int scroll = verticalScrollBar()->value();
-  std::int64_t first = std::max(0, (dirty.top() + scroll - kPadding) / ResultRow::kHeight);
-  for (std::int64_t i = first; i < static_cast<std::int64_t>(rows.size()); ++i) {
+  const auto& starts = model_.groupStarts();
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(rows.size()); ++i) {
     QRect r = rowRect(i);
     if (r.top() > dirty.bottom()) break;
+    if (std::binary_search(starts.begin(), starts.end(), static_cast<std::size_t>(i))) {
+      const int height = static_cast<int>(PanelGeometry::kGroupHeadingHeight);
+      QRect heading(r.left(), r.top() - height, r.width(), height);
+      if (heading.intersects(dirty)) {
+        GroupHeading{rows[i]}.paint(p, heading, style_, icons_.headingIcon(rows[i], style_));
+      }
+    }
+    if (r.bottom() < dirty.top()) continue;
     bool isSelected = i == selected;
     ResultRow{rows[i], isSelected}.paint(p, r, style_, icons_.icon(rows[i], style_, isSelected));
   }

@@ -46,6 +46,8 @@ class ResultList : public QAbstractScrollArea {
  private:
   void updateScrollRange();
   int visibleHeight() const;
+  // Where a row begins in the content, below the top padding.
+  int contentTop(std::int64_t row) const;
 
   AppModel& model_;
   const PaletteStyle& style_;

@@ -1,6 +1,8 @@
 #include "ui/ResultRow.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -93,6 +95,46 @@ QPixmap drawnIcon(const QString& glyph, const QColor& tint) {
   p.end();
   pixmap.setDevicePixelRatio(kScale);
   return pixmap;
+}
+
+// An image from a file or from bytes a provider sent, refused when it claims more than
+// `kMaxImageSide` pixels on a side (a small file can claim a huge picture), and decoded no larger
+// than the row draws it.
+QImage readCappedImage(const QString& path, const std::string& bytes) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader;
+  if (path.isEmpty()) {
+    reader.setDevice(&buffer);
+  } else {
+    reader.setFileName(path);
+  }
+  const QSize claimed = reader.size();
+  if (!claimed.isValid() || claimed.width() > RowIcons::kMaxImageSide ||
+      claimed.height() > RowIcons::kMaxImageSide)
+    return {};
+  const int side = ResultRow::kIconSize * 2;
+  reader.setScaledSize(claimed.scaled(side, side, Qt::KeepAspectRatio));
+  return reader.read();
+}
+
+// Raw samples as GdkPixbuf lays them out; the adapter has checked the sizes agree.
+QImage imageFromPixels(const ProviderIcon::Pixels& pixels) {
+  if (!pixels.data || pixels.bitsPerSample != 8 || (pixels.channels != 3 && pixels.channels != 4))
+    return {};
+  // Checked again here: reading past the samples would read past the buffer.
+  if (pixels.width <= 0 || pixels.height <= 0 || pixels.width > RowIcons::kMaxImageSide ||
+      pixels.height > RowIcons::kMaxImageSide ||
+      pixels.rowStride < pixels.width * pixels.channels ||
+      pixels.data->size() < static_cast<std::size_t>(pixels.rowStride) * (pixels.height - 1) +
+                                static_cast<std::size_t>(pixels.width * pixels.channels))
+    return {};
+  const QImage::Format format =
+      pixels.channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+  QImage view(reinterpret_cast<const uchar*>(pixels.data->data()), pixels.width, pixels.height,
+              pixels.rowStride, format);
+  const int side = ResultRow::kIconSize * 2;
+  return view.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QPixmap tinted(const QIcon& icon, const QColor& tint) {
@@ -208,11 +250,80 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
           return payload == Appearance::Target::dark
                      ? themed({"weather-clear-night"}, "\u263E", true, tint)
                      : themed({"weather-clear"}, "\u2600", true, tint);
+        } else if constexpr (std::is_same_v<T, ProviderHit>) {
+          return resultIcon(payload, style, tint);
         } else {
+          static_assert(std::is_same_v<T, Calculation>);
           return themed({"accessories-calculator"}, "=", true, tint);
         }
       },
       item.payload);
+}
+
+QIcon RowIcons::headingIcon(const PaletteItem& first, const PaletteStyle& style) {
+  const auto* hit = std::get_if<ProviderHit>(&first.payload);
+  if (!hit) return {};
+  return providerIcon(hit->provider, style.secondaryText);
+}
+
+QIcon RowIcons::providerIcon(const SearchProvider& provider, const QColor& tint) {
+  if (cache_ && !provider.appEntryPath.empty()) {
+    QIcon icon = qIcon(cache_->icon(provider.appEntryPath));
+    if (!icon.isNull()) return icon;
+  }
+  if (!provider.iconName.empty() && provider.iconName.front() == '/') {
+    QImage image = readCappedImage(qs(provider.iconName), {});
+    if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+  }
+  QStringList names;
+  if (!provider.iconName.empty()) names << qs(provider.iconName);
+  names << "system-search";
+  return themed(names, "?", false, tint);
+}
+
+QIcon RowIcons::resultIcon(const ProviderHit& hit, const PaletteStyle&, const QColor& tint) {
+  const ProviderIcon& from = hit.result.icon;
+  if (from.empty()) return providerIcon(hit.provider, tint);
+  const QString key = qs(hit.provider.id + "/" + hit.result.id);
+  if (auto found = resultIcons_.find(key); found != resultIcons_.end()) return found->second;
+  QIcon icon;
+  for (const auto& name : from.themedNames) {
+    if (QIcon themedIcon = QIcon::fromTheme(qs(name)); !themedIcon.isNull()) {
+      icon = themedIcon;
+      break;
+    }
+  }
+  QImage image;
+  if (icon.isNull() && !from.filePath.empty()) image = readCappedImage(qs(from.filePath), {});
+  if (icon.isNull() && from.encoded) image = readCappedImage({}, *from.encoded);
+  if (icon.isNull() && from.pixels) image = imageFromPixels(*from.pixels);
+  if (icon.isNull() && !image.isNull()) icon = QIcon(QPixmap::fromImage(image));
+  if (icon.isNull()) icon = providerIcon(hit.provider, tint);
+  // Results change with every text: the cache is emptied rather than allowed to grow.
+  if (resultIcons_.size() >= kMaxResultIcons) resultIcons_.clear();
+  resultIcons_.emplace(key, icon);
+  return icon;
+}
+
+void GroupHeading::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
+                         const QIcon& icon) const {
+  const auto* hit = std::get_if<ProviderHit>(&first.payload);
+  if (!hit) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  int left = rect.left() + kSidePadding + (ResultRow::kIconSize - kIconSize) / 2;
+  const int midY = rect.top() + rect.height() / 2 + 2;
+  icon.paint(&p, QRect(left, midY - kIconSize / 2, kIconSize, kIconSize));
+  left = rect.left() + kSidePadding + ResultRow::kIconSize + kSpacing;
+  QFont font = style.hintFont;
+  font.setWeight(QFont::DemiBold);
+  p.setFont(font);
+  p.setPen(style.secondaryText);
+  const int room = std::max(0, rect.right() - kSidePadding - left);
+  p.drawText(QRect(left, rect.top() + 2, room, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(font).elidedText(qs(hit->provider.name), Qt::ElideRight, room));
+  p.restore();
 }
 
 QIcon RowIcons::themed(const QStringList& names, const QString& fallbackGlyph, bool symbol,

@@ -35,21 +35,41 @@ struct ResultRow {
              const QIcon& icon) const;
 };
 
+// The heading above a search provider's rows: its app's icon and name. Main thread.
+struct GroupHeading {
+  static constexpr int kIconSize = 16;
+
+  // The group's first row.
+  const PaletteItem& first;
+
+  void paint(QPainter& painter, const QRect& rect, const PaletteStyle& style,
+             const QIcon& icon) const;
+};
+
 // The icons of rows: applications from the icon cache, the other kinds from the icon theme, and
-// a drawn stand-in where the theme has none. Icons are made once per name and appearance.
-// Main thread.
+// a drawn stand-in where the theme has none. Icons are made once per name and appearance; a
+// search provider's result icons once per result, a few hundred at most. Main thread.
 class RowIcons {
  public:
+  // Images that claim more pixels than this on a side are not decoded.
+  static constexpr int kMaxImageSide = 4096;
+  static constexpr std::size_t kMaxResultIcons = 256;
+
   // `cache` may be null: applications then get the generic icon.
   explicit RowIcons(IconCache* cache);
   QIcon icon(const PaletteItem& item, const PaletteStyle& style, bool selected);
+  // The icon heading the group `first` begins: its provider's app icon.
+  QIcon headingIcon(const PaletteItem& first, const PaletteStyle& style);
 
  private:
   QIcon themed(const QStringList& names, const QString& fallbackGlyph, bool symbol,
                const QColor& tint);
+  QIcon resultIcon(const ProviderHit& hit, const PaletteStyle& style, const QColor& tint);
+  QIcon providerIcon(const SearchProvider& provider, const QColor& tint);
 
   IconCache* cache_;
   std::map<QString, QIcon> made_;
+  std::map<QString, QIcon> resultIcons_;
 };
 
 }  // namespace orvik

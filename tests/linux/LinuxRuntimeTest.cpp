@@ -75,7 +75,7 @@ TEST_F(LinuxRuntimeTest, PerformingAQuicklinkOpensItsAddressWithTheRegisteredHan
 
 TEST_F(LinuxRuntimeTest, TheLaunchersAnswerFollowsThePalettesIndexAndPins) {
   QueryService service(*runtime);
-  const RequestLine request{std::string(kQueryVerb), queryRequestArguments(false, "handler")};
+  const RequestLine request{std::string(kQueryVerb), queryRequestArguments({.text = "handler"})};
   const std::string before = service.answer(request);
 
   // Pinning the second of the two handlers up in the palette moves it first in the next answer.

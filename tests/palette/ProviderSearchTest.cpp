@@ -20,10 +20,10 @@ class ProviderSearchTest : public ::testing::Test {
                    installedApp("Camera", "org.example.Camera.desktop")};
     h.startModel();
     h.queue.advance(100ms);
-    h.root->providerCatalog().setFound({gnomeProvider("files", "Files"),
-                                        gnomeProvider("calculator", "Calculator"),
-                                        gnomeProvider("characters", "Characters")},
-                                       {});
+    h.root->providerCatalog().setFound(
+        {gnomeProvider("files", "Files"), gnomeProvider("calculator", "Calculator"),
+         gnomeProvider("characters", "Characters")},
+        {});
   }
 
   // The titles of the providers' rows shown, after the ranked rows.
@@ -62,8 +62,7 @@ TEST_F(ProviderSearchTest, GroupsFollowTheRankedRowsInTheirOrderWhateverOrderThe
   h.providers.answer(searchOf("calculator", "ca"), resultsTitled("sum", 1));
   h.providers.answer(searchOf("characters", "ca"), ProviderAnswer{});
 
-  EXPECT_EQ(titles(), (std::vector<std::string>{"sum 1", "file 1", "file 2",
-                                                "file 3"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"sum 1", "file 1", "file 2", "file 3"}));
   EXPECT_EQ(h.model->rankedRowCount(), 3u);  // the apps and the Applications folder
   EXPECT_EQ(h.model->selection(), 0);
   EXPECT_TRUE(h.search->settled());
@@ -82,8 +81,7 @@ TEST_F(ProviderSearchTest, AGroupArrivingLateNeverMovesTheHighlightedRowOrThoseA
 
   // Characters belongs below Calculator, which is below the highlight: its place is kept.
   h.providers.answer(searchOf("characters", "ca"), resultsTitled("smile", 1));
-  EXPECT_EQ(titles(), (std::vector<std::string>{"file 1", "file 2", "sum 1",
-                                                "smile 1"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"file 1", "file 2", "sum 1", "smile 1"}));
   EXPECT_EQ(h.model->selectedItem(), highlighted);
 
   // Return performs what is highlighted.
@@ -96,7 +94,8 @@ TEST_F(ProviderSearchTest, AGroupArrivingLateNeverMovesTheHighlightedRowOrThoseA
 TEST_F(ProviderSearchTest, AnswersToAnOlderTextAreDroppedAndItsSearchesCancelled) {
   h.model->setQuery("c");
   h.model->setQuery("ca");
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(*h.providers.searches[i].cancelled);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(*h.providers.searches[i].cancelled);
   h.providers.searches[0].answered(resultsTitled("stale", 3));  // a bus that answers anyway
   EXPECT_TRUE(titles().empty());
 
@@ -120,11 +119,11 @@ TEST_F(ProviderSearchTest, AFailureShowsNothingIsLoggedOncePerCauseAndIsAskedAga
   std::vector<std::string> logged;
   for (const auto& entry : h.log.entries())
     if (entry.message.find("Search provider files") == 0) logged.push_back(entry.message);
-  EXPECT_EQ(logged, (std::vector<std::string>{
-                        "Search provider files did not answer in time: "
-                        "org.freedesktop.DBus.Error.NoReply",
-                        "Search provider files sent an answer of the wrong shape: "
-                        "org.freedesktop.DBus.Error.NoReply"}));
+  EXPECT_EQ(logged,
+            (std::vector<std::string>{"Search provider files did not answer in time: "
+                                      "org.freedesktop.DBus.Error.NoReply",
+                                      "Search provider files sent an answer of the wrong shape: "
+                                      "org.freedesktop.DBus.Error.NoReply"}));
 }
 
 TEST_F(ProviderSearchTest, OnlySwitchedOnProvidersAreAskedAndOnlyTextsTheyTake) {
@@ -166,7 +165,8 @@ TEST_F(ProviderSearchTest, OnlySwitchedOnProvidersAreAskedAndOnlyTextsTheyTake) 
 TEST_F(ProviderSearchTest, TheRowCapCountsRankedRowsFirst) {
   std::vector<AppEntry> many;
   for (int i = 0; i < 49; ++i)
-    many.push_back(installedApp("Cab " + std::to_string(i), "cab" + std::to_string(i) + ".desktop"));
+    many.push_back(
+        installedApp("Cab " + std::to_string(i), "cab" + std::to_string(i) + ".desktop"));
   h.model->setApps(many);
   h.model->setQuery("cab");
   h.defaults.setDouble(kSearchProviderRowsKey, 2);

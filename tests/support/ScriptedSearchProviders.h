@@ -62,8 +62,8 @@ class ScriptedSearchProviders : public SearchProviders {
 inline ProviderAnswer resultsTitled(const std::string& prefix, int count) {
   ProviderAnswer answer;
   for (int i = 1; i <= count; ++i)
-    answer.results.push_back({prefix + "-" + std::to_string(i), prefix + " " + std::to_string(i),
-                              "", {}});
+    answer.results.push_back(
+        {prefix + "-" + std::to_string(i), prefix + " " + std::to_string(i), "", {}});
   return answer;
 }
 
