@@ -31,7 +31,9 @@ struct SearchProvider {
   // GNOME: the app's desktop-file ID, whose entry gives the name and icon. Empty for KRunner.
   std::string desktopId;
   // What the user sees: the app's name and icon (GNOME), the file's Name and Icon (KRunner).
-  // The icon is a theme name or an absolute file path; either may be empty.
+  // The icon is a theme name or an absolute file path; either may be empty. For GNOME it is the
+  // path of the app's desktop entry, whose own Icon the icon provider reads. For GNOME it is the
+  // path of the app's desktop entry, whose own Icon the icon provider reads.
   std::string name;
   std::string iconName;
   // GNOME's DefaultDisabled, or KRunner's EnabledByDefault=false.
