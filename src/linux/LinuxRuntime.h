@@ -22,6 +22,8 @@ class IconProvider;
 class JsonStore;
 class Log;
 class MainQueue;
+class ProviderCatalog;
+class SearchProviderWatch;
 class Clipboard;
 class RatesFetcher;
 class Screens;
@@ -78,6 +80,8 @@ class LinuxRuntime {
   IconCache* icons();
   // Null when downloads are left out.
   RatesFetcher* ratesFetcher();
+  // The desktop's search providers, found and followed from `start` on.
+  ProviderCatalog& searchProviderCatalog() { return *searchProviders_; }
 
  private:
   struct Adapters;
@@ -91,6 +95,10 @@ class LinuxRuntime {
   std::unique_ptr<PaletteRoot> palette_;
   // Writes into the palette's store, so it goes first.
   std::unique_ptr<RatesFetcher> ratesFetcher_;
+  std::unique_ptr<ProviderCatalog> searchProviders_;
+  // Feeds the catalog from the model's applications; goes before both.
+  std::unique_ptr<SearchProviderWatch> providerWatch_;
+  std::size_t appsObserver_ = 0;
 };
 
 }  // namespace orvik
