@@ -28,7 +28,8 @@ TEST(KrunnerConfigTest, ReadsThePluginSwitches) {
        "[Plugins]\nnot a setting\naEnabled=false\n[Plugins][Favorites]\nbEnabled=false\n"
        "[Plugins]\r\ncEnabled=false\r\n",
        {{"a", false}, {"c", false}}},
-      {"other keys and groups", "[Plugins]\nEnabled=false\nplugins=a,b\n[Other]\ndEnabled=false\n",
+      {"other keys and groups",
+       "[Plugins]\nEnabled=false\nplugins=a,b\n[Other]\ndEnabled=false\n",
        {}},
   };
   for (const auto& c : cases)
