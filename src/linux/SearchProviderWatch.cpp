@@ -35,10 +35,9 @@ void SearchProviderWatch::start() {
     for (const auto& folder : folders_)
       paths.push_back(folder.path);
     // Called on the watcher's thread: it only hands the scan to the main queue.
-    auto onChange = [queue = &roles_.mainQueue,
-                     rescan = whileAlive([](SearchProviderWatch& watch) { watch.rescan(); })] {
-      queue->post(rescan);
-    };
+    auto onChange = [queue = &roles_.mainQueue, rescan = whileAlive([](SearchProviderWatch& watch) {
+                                                  watch.rescan();
+                                                })] { queue->post(rescan); };
     watcher_ = roles_.fileWatch->watch(paths, AppFolderWatcher::kLatency, std::move(onChange));
     if (!watcher_)
       roles_.log.error(LogCategory::index,
@@ -63,8 +62,8 @@ void SearchProviderWatch::rescan() {
 void SearchProviderWatch::applyScan(SearchProviderScan scan) {
   for (auto& problem : scan.malformed) {
     if (logged_.emplace(problem.path, problem.reason).second)
-      roles_.log.error(LogCategory::index, "Skipped the search provider file {}: {}",
-                       problem.path, problem.reason);
+      roles_.log.error(LogCategory::index, "Skipped the search provider file {}: {}", problem.path,
+                       problem.reason);
   }
   if (scan.providers != found_)
     roles_.log.info(LogCategory::index, "Found {} search providers", scan.providers.size());

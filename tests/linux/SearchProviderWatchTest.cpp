@@ -82,8 +82,10 @@ struct SearchProviderWatchTest : ::testing::Test {
   // Starts the watch and waits for its first scan.
   void start() {
     watch = std::make_unique<SearchProviderWatch>(catalog, places, roles);
-    watch->setApps({{"/usr/share/applications/org.gnome.Calculator.desktop", "Calculator",
-                     "org.gnome.Calculator.desktop", {}}});
+    watch->setApps({{"/usr/share/applications/org.gnome.Calculator.desktop",
+                     "Calculator",
+                     "org.gnome.Calculator.desktop",
+                     {}}});
     watch->start();
     ASSERT_TRUE(testing::eventually([&] { return !catalog.providers().empty(); }));
   }
@@ -131,8 +133,8 @@ TEST_F(SearchProviderWatchTest, FindsProvidersAndFollowsTheirFolders) {
       << ::testing::PrintToString(skipped);
 
   // A re-index renames the provider after its app.
-  watch->setApps({{"/a/org.gnome.Calculator.desktop", "Rechner", "org.gnome.Calculator.desktop",
-                   {}}});
+  watch->setApps(
+      {{"/a/org.gnome.Calculator.desktop", "Rechner", "org.gnome.Calculator.desktop", {}}});
   // Now named "Rechner", it sorts after "org.gnome.Characters.desktop".
   ASSERT_THAT(idsOf(catalog.providers()), ElementsAre("chars", "calc"));
   EXPECT_EQ(catalog.providers()[1].name, "Rechner");
@@ -149,9 +151,8 @@ TEST_F(SearchProviderWatchTest, FollowsGnomesSwitches) {
   setStrings("enabled", {"org.gnome.Characters.desktop"});
   setStrings("disabled", {"org.gnome.Calculator.desktop"});
   setStrings("sort-order", {"org.gnome.Characters.desktop"});
-  ASSERT_TRUE(testing::eventually([&] {
-    return idsOf(catalog.askedProviders()) == std::vector<std::string>{"chars"};
-  }));
+  ASSERT_TRUE(testing::eventually(
+      [&] { return idsOf(catalog.askedProviders()) == std::vector<std::string>{"chars"}; }));
   EXPECT_THAT(idsOf(catalog.providers()), ElementsAre("chars", "calc"));
 
   GSettings* settings = g_settings_new(kSchema);
@@ -170,9 +171,8 @@ TEST_F(SearchProviderWatchTest, FollowsKdesSwitches) {
   // KDE writes a new file and renames it over the old one.
   configHome().write("krunnerrc.new", "[Plugins]\nbalooEnabled=true\nnotesEnabled=false\n");
   fs::rename(configHome() / "krunnerrc.new", configHome() / "krunnerrc");
-  ASSERT_TRUE(testing::eventually([&] {
-    return idsOf(catalog.askedProviders()) == std::vector<std::string>{"baloo"};
-  }));
+  ASSERT_TRUE(testing::eventually(
+      [&] { return idsOf(catalog.askedProviders()) == std::vector<std::string>{"baloo"}; }));
 
   // And the new file is watched in turn.
   configHome().write("krunnerrc", "[Plugins]\n");
