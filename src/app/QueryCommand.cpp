@@ -94,7 +94,7 @@ std::string usageText() {
          "Commands:\n"
          "  toggle                      show or hide the running launcher's palette\n"
          "  settings [TAB]              open the settings window at TAB (general, quicklinks,\n"
-         "                              insights or about), starting Orvik if needed\n"
+         "                              search, insights or about), starting Orvik if needed\n"
          "  query [--json] [--verbose] [--providers] TEXT\n"
          "                              print the palette's rows for TEXT, best first\n"
          "                              (title, subtitle, kind and id, tab-separated;\n"

@@ -10,8 +10,6 @@
 namespace orvik {
 namespace {
 
-constexpr std::string_view kEntryGroup = "Desktop Entry";
-
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
@@ -133,7 +131,8 @@ bool unescape(std::string_view raw, std::string& text, std::vector<std::string>*
 
 }  // namespace
 
-std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
+std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text,
+                                                        std::string_view group) {
   DesktopEntryFile file;
   file.values_.reserve(64);
   // No text file holds a NUL byte; the desktop's reader treats one inconsistently, so such a file
@@ -165,7 +164,7 @@ std::optional<DesktopEntryFile> DesktopEntryFile::parse(std::string_view text) {
         if (!inGroup) firstGroup = name;
         inGroup = true;
         inFirstGroup = name == firstGroup;
-        inEntryGroup = name == kEntryGroup;
+        inEntryGroup = name == group;
         continue;
       }
     }

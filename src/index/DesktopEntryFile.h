@@ -7,14 +7,15 @@
 
 namespace orvik {
 
-// The "[Desktop Entry]" group of a desktop entry file, read as the desktop's own key-file
-// reader reads it: a file with any malformed line is refused whole, later keys replace earlier
-// ones, string values are unescaped and must be UTF-8. The values point into the parsed text,
-// which must outlive this object. Any thread.
+// The "[Desktop Entry]" group of a desktop entry file (or another group of a file in the same
+// key-file syntax), read as the desktop's own key-file reader reads it: a file with any malformed
+// line is refused whole, later keys replace earlier ones, string values are unescaped and must be
+// UTF-8. The values point into the parsed text, which must outlive this object. Any thread.
 class DesktopEntryFile {
  public:
   // Nothing when `text` is not a well-formed key file, or holds a NUL byte.
-  static std::optional<DesktopEntryFile> parse(std::string_view text);
+  static std::optional<DesktopEntryFile> parse(std::string_view text,
+                                               std::string_view group = "Desktop Entry");
 
   // The unescaped value of `key` (an unknown escape kept as written); nothing when it is missing
   // or not UTF-8.

@@ -37,13 +37,12 @@ std::string desktopFileID(const fs::path& relativePath) {
   return id;
 }
 
-std::vector<std::string> desktopEntryFolders(const std::string& home, const std::string& dataHome,
-                                             const std::string& dataDirs,
-                                             const std::vector<std::string>& presentExtras) {
+std::vector<std::string> dataSubfolders(const std::string& home, const std::string& dataHome,
+                                        const std::string& dataDirs, std::string_view subfolder) {
   std::vector<std::string> folders;
   auto add = [&](const fs::path& dataFolder) {
     if (!dataFolder.is_absolute()) return;
-    std::string folder = (dataFolder / "applications").lexically_normal().string();
+    std::string folder = (dataFolder / subfolder).lexically_normal().string();
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(folder);
   };
@@ -56,6 +55,13 @@ std::vector<std::string> desktopEntryFolders(const std::string& home, const std:
     systemData = {"/usr/local/share", "/usr/share"};
   for (const auto& folder : systemData)
     add(folder);
+  return folders;
+}
+
+std::vector<std::string> desktopEntryFolders(const std::string& home, const std::string& dataHome,
+                                             const std::string& dataDirs,
+                                             const std::vector<std::string>& presentExtras) {
+  std::vector<std::string> folders = dataSubfolders(home, dataHome, dataDirs, "applications");
   for (const auto& extra : presentExtras) {
     std::string folder = fs::path(extra).lexically_normal().string();
     if (fs::path(folder).is_absolute() &&

@@ -21,6 +21,12 @@ bool shownInDesktops(const std::vector<std::string>& onlyShowIn,
 // replaced by "-" ("kde/konsole.desktop" is "kde-konsole.desktop").
 std::string desktopFileID(const std::filesystem::path& relativePath);
 
+// `subfolder` of the user's data folder and of each system data folder, in order of precedence,
+// each once. Empty variables take their standard defaults; relative paths are ignored, as the
+// base directory rules require.
+std::vector<std::string> dataSubfolders(const std::string& home, const std::string& dataHome,
+                                        const std::string& dataDirs, std::string_view subfolder);
+
 // The folders to read desktop entries from, in order of precedence: the user's, each system
 // data folder's, then the Flatpak and Snap export folders that exist but are not listed yet.
 // Empty variables take their standard defaults; relative paths are ignored, as the base

@@ -14,9 +14,11 @@
 #include "linux/QtHttpClient.h"
 #include "linux/QtMainQueue.h"
 #include "linux/QtScreens.h"
+#include "linux/SearchProviderWatch.h"
 #include "linux/SettingsDefaults.h"
 #include "linux/ThemeIconProvider.h"
 #include "linux/X11WindowSystem.h"
+#include "palette/ProviderCatalog.h"
 #include "system/HeadlessDesktop.h"
 #include "system/JournalLog.h"
 #include "system/SystemClock.h"
@@ -99,6 +101,8 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
 }
 
 LinuxRuntime::~LinuxRuntime() {
+  if (providerWatch_) palette_->model().removeObserver(appsObserver_);
+  providerWatch_.reset();
   ratesFetcher_.reset();
   palette_.reset();
 }
@@ -113,6 +117,16 @@ void LinuxRuntime::start() {
       .icons = options_.warmIcons ? a.icons.get() : nullptr,
       .ratesFetcher = ratesFetcher_.get(),
   });
+  if (providerWatch_) return;
+  providerWatch_ = std::make_unique<SearchProviderWatch>(
+      palette_->providerCatalog(),
+      SearchProviderWatch::Places{environment_.desktopEnvironment(), environment_.configHome},
+      SearchProviderWatch::Roles{a.mainQueue, a.background, a.fileWatch.get(), a.log});
+  providerWatch_->setApps(model().apps());
+  appsObserver_ = model().addObserver([this](ModelField field) {
+    if (field == ModelField::apps) providerWatch_->setApps(model().apps());
+  });
+  providerWatch_->start();
 }
 
 Log& LinuxRuntime::log() {

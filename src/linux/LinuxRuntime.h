@@ -22,6 +22,8 @@ class IconProvider;
 class JsonStore;
 class Log;
 class MainQueue;
+class ProviderCatalog;
+class SearchProviderWatch;
 class Clipboard;
 class RatesFetcher;
 class Screens;
@@ -80,6 +82,8 @@ class LinuxRuntime {
   RatesFetcher* ratesFetcher();
   // The desktop's search providers on the session bus; null without a session bus.
   SearchProviders* searchProviders();
+  // The desktop's search providers, found and followed from `start` on.
+  ProviderCatalog& searchProviderCatalog() { return palette_->providerCatalog(); }
 
  private:
   struct Adapters;
@@ -93,6 +97,9 @@ class LinuxRuntime {
   std::unique_ptr<PaletteRoot> palette_;
   // Writes into the palette's store, so it goes first.
   std::unique_ptr<RatesFetcher> ratesFetcher_;
+  // Feeds the catalog from the model's applications; goes before both.
+  std::unique_ptr<SearchProviderWatch> providerWatch_;
+  std::size_t appsObserver_ = 0;
 };
 
 }  // namespace orvik

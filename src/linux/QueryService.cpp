@@ -43,10 +43,12 @@ void QueryService::answerNext() {
   const bool providers = args.size() == 4 && args[3] == kProvidersArgument;
   if (next.request.verb != kQueryVerb || (args.size() != 3 && !providers) ||
       (args[0] != "json" && args[0] != "plain")) {
+    answering_ = false;
     next.reply("error malformed query\n");
     return answerNext();
   }
   if (args[1] != environment_) {
+    answering_ = false;
     next.reply("error other environment\n");
     return answerNext();
   }
@@ -55,8 +57,13 @@ void QueryService::answerNext() {
   rank(text, providers, [this, json, text, reply = std::move(next.reply)] {
     reply(payloadAnswer(json ? jsonQueryOutput(text, model_->showsEmptyState(), model_->results())
                              : plainQueryOutput(model_->results())));
-    // Later: the reply may have been given from inside the search's own call.
-    QTimer::singleShot(0, providerWait_.get(), [this] { answerNext(); });
+    answering_ = false;
+    // Later: this may run inside the search's own call.
+    if (!pending_.empty()) {
+      QTimer::singleShot(0, providerWait_.get(), [this] {
+        if (!answering_) answerNext();
+      });
+    }
   });
 }
 

@@ -120,9 +120,10 @@ int runSettingsCommand(const std::vector<std::string>& arguments, const QString&
   if (arguments.size() == 1) {
     auto named = settingsTabFromRawValue(arguments.front());
     if (!named) {
-      std::fprintf(stderr,
-                   "orvik: no settings tab \"%s\"; try general, quicklinks, insights or about\n",
-                   arguments.front().c_str());
+      std::fprintf(
+          stderr,
+          "orvik: no settings tab \"%s\"; try general, quicklinks, search, insights or about\n",
+          arguments.front().c_str());
       return 2;
     }
     tab = *named;

@@ -1,30 +1,39 @@
 #include "palette/ProviderCatalog.h"
 
 #include <algorithm>
+#include <set>
 
 namespace orvik {
 
 void ProviderCatalog::setFound(std::vector<SearchProvider> found,
                                const std::vector<AppEntry>& apps) {
+  std::vector<SearchProvider> named;
+  named.reserve(found.size());
+  std::set<std::string, std::less<>> ids;
   for (auto& provider : found) {
-    if (provider.protocol != ProviderProtocol::gnome) continue;
-    auto app = std::find_if(apps.begin(), apps.end(), [&](const AppEntry& entry) {
-      return entry.desktopFileID == provider.desktopId;
-    });
-    if (app != apps.end()) {
-      provider.name = app->name;
-      provider.appEntryPath = app->path;
+    if (!ids.insert(provider.id).second) continue;
+    if (provider.protocol == ProviderProtocol::gnome) {
+      auto app = std::find_if(apps.begin(), apps.end(), [&](const AppEntry& entry) {
+        return entry.desktopFileID == provider.desktopId;
+      });
+      // The app's entry stands for its icon: the icon provider reads the entry's Icon.
+      provider.name = app != apps.end() ? app->name : provider.desktopId;
+      provider.iconName = app != apps.end() ? app->path : std::string();
     }
-    if (provider.name.empty()) provider.name = provider.desktopId;
+    named.push_back(std::move(provider));
   }
-  found_ = std::move(found);
+  if (named == found_) return;
+  found_ = std::move(named);
   reorder();
+  notifyChanged();
 }
 
 void ProviderCatalog::setDesktopSwitches(DesktopSearchSwitches switches) {
   if (switches == switches_) return;
+  bool orderChanged = switches.sortOrder != switches_.sortOrder;
   switches_ = std::move(switches);
-  reorder();
+  if (orderChanged) reorder();
+  notifyChanged();
 }
 
 bool ProviderCatalog::desktopAllows(const SearchProvider& provider) const {
@@ -36,6 +45,7 @@ bool ProviderCatalog::orvikAllows(const SearchProvider& provider) const {
 }
 
 void ProviderCatalog::setOrvikAllows(const SearchProvider& provider, bool allowed) {
+  if (orvikAllows(provider) == allowed) return;
   orvik::setOrvikAllows(provider, defaults_, allowed);
   notifyChanged();
 }
@@ -43,9 +53,8 @@ void ProviderCatalog::setOrvikAllows(const SearchProvider& provider, bool allowe
 std::vector<SearchProvider> ProviderCatalog::askedProviders() const {
   std::vector<SearchProvider> asked;
   if (!searchProvidersEnabled(defaults_)) return asked;
-  for (const auto& provider : providers_) {
+  for (const auto& provider : providers_)
     if (desktopAllows(provider) && orvikAllows(provider)) asked.push_back(provider);
-  }
   return asked;
 }
 
@@ -59,15 +68,18 @@ void ProviderCatalog::removeObserver(std::size_t token) {
 }
 
 void ProviderCatalog::notifyChanged() {
-  for (std::size_t i = 0; i < observers_.size(); ++i) {
-    auto observer = observers_[i].second;
-    observer();
+  // An observer may add or remove observers while it runs; each one present now hears once.
+  auto observers = observers_;
+  for (const auto& [token, observer] : observers) {
+    bool stillThere =
+        std::any_of(observers_.begin(), observers_.end(),
+                    [token = token](const auto& entry) { return entry.first == token; });
+    if (stillThere) observer();
   }
 }
 
 void ProviderCatalog::reorder() {
   providers_ = orderedProviders(found_, switches_);
-  notifyChanged();
 }
 
 }  // namespace orvik

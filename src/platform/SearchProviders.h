@@ -31,11 +31,10 @@ struct SearchProvider {
   // GNOME: the app's desktop-file ID, whose entry gives the name and icon. Empty for KRunner.
   std::string desktopId;
   // What the user sees: the app's name and icon (GNOME), the file's Name and Icon (KRunner).
-  // The icon is a theme name or an absolute file path; either may be empty.
+  // The icon is a theme name or an absolute file path; either may be empty. For GNOME it is the
+  // path of the app's desktop entry, whose own Icon the icon provider reads.
   std::string name;
   std::string iconName;
-  // GNOME: the app's desktop entry, whose icon heads the provider's rows. Empty for KRunner.
-  std::string appEntryPath;
   // GNOME's DefaultDisabled, or KRunner's EnabledByDefault=false.
   bool defaultDisabled = false;
   // Texts shorter than this (in characters, after trimming) are not asked.

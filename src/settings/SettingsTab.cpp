@@ -8,6 +8,8 @@ std::string_view title(SettingsTab tab) {
       return "General";
     case SettingsTab::quicklinks:
       return "Quicklinks";
+    case SettingsTab::search:
+      return "Search";
     case SettingsTab::insights:
       return "Insights";
     case SettingsTab::about:
@@ -22,6 +24,8 @@ std::string_view rawValue(SettingsTab tab) {
       return "general";
     case SettingsTab::quicklinks:
       return "quicklinks";
+    case SettingsTab::search:
+      return "search";
     case SettingsTab::insights:
       return "insights";
     case SettingsTab::about:

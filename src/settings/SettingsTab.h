@@ -7,10 +7,11 @@
 namespace orvik {
 
 // The settings window's tabs, in the order the window shows them.
-enum class SettingsTab { general, quicklinks, insights, about };
+enum class SettingsTab { general, quicklinks, search, insights, about };
 
-inline constexpr std::array<SettingsTab, 4> kAllSettingsTabs = {
-    SettingsTab::general, SettingsTab::quicklinks, SettingsTab::insights, SettingsTab::about};
+inline constexpr std::array<SettingsTab, 5> kAllSettingsTabs = {
+    SettingsTab::general, SettingsTab::quicklinks, SettingsTab::search, SettingsTab::insights,
+    SettingsTab::about};
 
 // "General", "Quicklinks", ...: the tab's label and the window's title while it is selected.
 std::string_view title(SettingsTab tab);

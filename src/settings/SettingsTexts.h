@@ -110,4 +110,15 @@ inline constexpr std::string_view kAppearanceOffFooter =
 inline constexpr std::string_view kShowInFileManager = "Show in File Manager";
 inline constexpr std::string_view kApplicationId = "Application ID";
 
+// Search.
+inline constexpr std::string_view kSearchProvidersSwitch =
+    "Show results from the desktop\u2019s search providers";
+inline constexpr std::string_view kGnomeProviderSource = "GNOME search provider";
+inline constexpr std::string_view kKrunnerPluginSource = "KRunner plugin";
+inline constexpr std::string_view kOffInGnomeSettings = "Off in GNOME\u2019s search settings";
+inline constexpr std::string_view kOffInKdeSettings = "Off in KDE\u2019s search settings";
+inline constexpr std::string_view kNoSearchProviders = "No search providers are installed.";
+inline constexpr std::string_view kSearchProvidersFooter =
+    "Each provider that is switched on sees what you type in Orvik.";
+
 }  // namespace orvik::SettingsTexts

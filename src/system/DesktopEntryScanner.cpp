@@ -121,9 +121,9 @@ bool canStart(const DesktopEntryFile& entry, ProgramLookup& programs) {
   return words && programs.installed(words->front());
 }
 
-// The whole file, read into `buffer`, which is reused from file to file and only ever grows;
-// nothing when it cannot be read.
-std::optional<std::string_view> readFile(const char* path, std::string& buffer) {
+}  // namespace
+
+std::optional<std::string_view> readEntryFile(const char* path, std::string& buffer) {
   constexpr std::size_t kMaxEntryBytes = 16 * 1024 * 1024;
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -151,6 +151,8 @@ std::optional<std::string_view> readFile(const char* path, std::string& buffer) 
   if (!complete) return std::nullopt;
   return std::string_view(buffer.data(), size);
 }
+
+namespace {
 
 // The entry's shown name, or nothing when the entry is not an application to offer here.
 std::optional<std::string> shownName(std::string_view text,
@@ -211,7 +213,7 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
       std::string file = folder;
       if (!file.empty() && file.back() != '/') file += '/';
       file += relative;
-      auto text = readFile(file.c_str(), buffer);
+      auto text = readEntryFile(file.c_str(), buffer);
       if (!text) continue;
       if (auto name = shownName(*text, currentDesktops, languages, programs))
         builder.addClaimed(makeAppEntry(std::move(file), std::move(*name), std::move(id)));

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "index/AppEntry.h"
@@ -44,6 +45,10 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
 // The same with the process's PATH and message locale, read once for the scan.
 std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders,
                                          const std::vector<std::string>& currentDesktops);
+
+// The whole of a desktop entry or similar key file, read into `buffer`, which may be reused from
+// file to file and only ever grows; nothing when it cannot be read or exceeds 16 MiB.
+std::optional<std::string_view> readEntryFile(const char* path, std::string& buffer);
 
 // The desktop entries of `environment` as the model's application source.
 AppSource desktopEntrySource(const DesktopEnvironment& environment);

@@ -75,7 +75,8 @@ void AppDelegate::start() {
         if (auto keys = hotkey_.takeOver())
           runtime_.defaults().setString(GlobalShortcut::kName, *keys);
       },
-      [this] { hotkey_.openShortcutSettings(); }});
+      [this] { hotkey_.openShortcutSettings(); }, &runtime_.searchProviderCatalog(),
+      runtime_.iconProvider()});
   // The answer goes back first; the window follows on the next turn of the event loop.
   toggleServer_.setSettingsHandler([this](SettingsTab tab) {
     QTimer::singleShot(0, settings_.get(), [this, tab] { showSettings(tab); });

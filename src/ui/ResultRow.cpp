@@ -267,9 +267,10 @@ QIcon RowIcons::headingIcon(const PaletteItem& first, const PaletteStyle& style)
 }
 
 QIcon RowIcons::providerIcon(const SearchProvider& provider, const QColor& tint) {
-  if (cache_ && !provider.appEntryPath.empty()) {
-    QIcon icon = qIcon(cache_->icon(provider.appEntryPath));
-    if (!icon.isNull()) return icon;
+  // A GNOME provider's icon is its app's: the catalog names the app's desktop entry.
+  if (provider.iconName.ends_with(".desktop")) {
+    QIcon icon = cache_ ? qIcon(cache_->icon(provider.iconName)) : QIcon();
+    return icon.isNull() ? ThemeIconProvider::genericIcon() : icon;
   }
   if (!provider.iconName.empty() && provider.iconName.front() == '/') {
     QImage image = readCappedImage(qs(provider.iconName), {});

@@ -73,10 +73,18 @@ TEST_F(LinuxRuntimeTest, PerformingAQuicklinkOpensItsAddressWithTheRegisteredHan
   EXPECT_EQ(*args, (std::vector<std::string>{"orviktest:find?q=a%26b"}));
 }
 
+// Without the search providers, the launcher answers at once.
+std::string answerOf(QueryService& service, const RequestLine& request) {
+  std::optional<std::string> answer;
+  service.answer(request, [&answer](std::string given) { answer = std::move(given); });
+  EXPECT_TRUE(answer.has_value());
+  return answer.value_or("");
+}
+
 TEST_F(LinuxRuntimeTest, TheLaunchersAnswerFollowsThePalettesIndexAndPins) {
   QueryService service(*runtime);
   const RequestLine request{std::string(kQueryVerb), queryRequestArguments({.text = "handler"})};
-  const std::string before = service.answer(request);
+  const std::string before = answerOf(service, request);
 
   // Pinning the second of the two handlers up in the palette moves it first in the next answer.
   runtime->model().setQuery("handler");
@@ -84,14 +92,17 @@ TEST_F(LinuxRuntimeTest, TheLaunchersAnswerFollowsThePalettesIndexAndPins) {
   ASSERT_EQ(rows.size(), 2u);
   runtime->model().selectLast();
   runtime->performer().nudgeSelection(1);
-  const std::string after = service.answer(request);
+  const std::string after = answerOf(service, request);
   EXPECT_NE(after, before);
   EXPECT_LT(after.find(rows[1].id()), after.find(rows[0].id()));
-  EXPECT_EQ(after, QueryService(*runtime).answer(request));
+  EXPECT_EQ(after, [&] {
+    QueryService fresh(*runtime);
+    return answerOf(fresh, request);
+  }());
 
   // A re-index that drops the applications drops their rows.
   runtime->model().setApps({});
-  EXPECT_EQ(service.answer(request).find("app:"), std::string::npos);
+  EXPECT_EQ(answerOf(service, request).find("app:"), std::string::npos);
 }
 
 TEST(RuntimeEnvironmentTest, NumbersFollowTheFirstLocaleSet) {

@@ -27,6 +27,8 @@ TabLook look(SettingsTab tab) {
       return {{"preferences-system", "emblem-system"}, ":/orvik/settings/general.svg"};
     case SettingsTab::quicklinks:
       return {{"insert-link"}, ":/orvik/settings/quicklinks.svg"};
+    case SettingsTab::search:
+      return {{"system-search", "edit-find"}, ":/orvik/settings/search.svg"};
     case SettingsTab::insights:
       return {{"org.gnome.Usage", "utilities-system-monitor"}, ":/orvik/settings/insights.svg"};
     case SettingsTab::about:
@@ -72,7 +74,7 @@ QPalette darkSettingsPalette() {
   return p;
 }
 
-SettingsWindow::SettingsWindow(std::array<QWidget*, 4> pages, bool dark)
+SettingsWindow::SettingsWindow(std::array<QWidget*, kAllSettingsTabs.size()> pages, bool dark)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),

@@ -15,7 +15,7 @@ namespace orvik {
 class SettingsWindow : public QWidget {
  public:
   // `pages` in tab order; the window takes them over.
-  SettingsWindow(std::array<QWidget*, 4> pages, bool dark);
+  SettingsWindow(std::array<QWidget*, kAllSettingsTabs.size()> pages, bool dark);
 
   void select(SettingsTab tab);
   SettingsTab selected() const { return selected_; }
@@ -30,8 +30,8 @@ class SettingsWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  std::array<QWidget*, 4> pages_;
-  std::array<QToolButton*, 4> buttons_{};
+  std::array<QWidget*, kAllSettingsTabs.size()> pages_;
+  std::array<QToolButton*, kAllSettingsTabs.size()> buttons_{};
   SettingsTab selected_ = SettingsTab::general;
   std::function<void()> onClose_;
   bool activationPending_ = false;

@@ -5,10 +5,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "palette/ProviderCatalog.h"
 #include "ui/settings/AboutSettingsView.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/InsightsSettingsView.h"
 #include "ui/settings/QuicklinksSettingsView.h"
+#include "ui/settings/SearchSettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
 namespace orvik {
@@ -17,6 +19,7 @@ SettingsWindowController::SettingsWindowController(Services services, QObject* p
     : QObject(parent), services_(std::move(services)) {}
 
 SettingsWindowController::~SettingsWindowController() {
+  // The window's tabs read the catalog, so the window goes first.
   delete window_.data();
 }
 
@@ -28,10 +31,14 @@ SettingsWindow* SettingsWindowController::build() {
   general_ = general;
   auto* quicklinks =
       new QuicklinksSettingsView(services_.store, services_.queue, services_.workspace);
+  if (!services_.searchProviders && !noProviders_)
+    noProviders_ = std::make_unique<ProviderCatalog>(services_.defaults);
+  ProviderCatalog& catalog = services_.searchProviders ? *services_.searchProviders : *noProviders_;
+  auto* search = new SearchSettingsView(catalog, services_.defaults, services_.icons);
   auto* insights = new InsightsSettingsView(services_.store, services_.clock, services_.locale);
   auto* about = new AboutSettingsView(services_.workspace);
   bool dark = services_.isDark && services_.isDark();
-  auto* window = new SettingsWindow({general, quicklinks, insights, about}, dark);
+  auto* window = new SettingsWindow({general, quicklinks, search, insights, about}, dark);
 
   window->adjustSize();
   auto saved = services_.defaults.stringValue(kFrameKey);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/ShortcutAdvice.h"
@@ -21,6 +22,8 @@
 namespace orvik {
 
 class GeneralSettingsView;
+class IconProvider;
+class ProviderCatalog;
 
 // Owns the settings window: built the first time it is shown and thrown away when it closes, so
 // each opening starts from freshly read tabs. One per process, created with the application;
@@ -55,6 +58,10 @@ class SettingsWindowController : public QObject {
     std::function<void()> takeOverShortcut = {};
     // Opens the desktop's own shortcut settings.
     std::function<void()> openShortcutSettings = {};
+    // The desktop's search providers the Search tab lists; without it the list is empty.
+    ProviderCatalog* searchProviders = nullptr;
+    // Draws the GNOME apps' icons in the Search tab.
+    IconProvider* icons = nullptr;
   };
 
   explicit SettingsWindowController(Services services, QObject* parent = nullptr);
@@ -73,6 +80,8 @@ class SettingsWindowController : public QObject {
   Services services_;
   QPointer<SettingsWindow> window_;
   QPointer<GeneralSettingsView> general_;
+  // Stands in for the launcher's catalog when none was given.
+  std::unique_ptr<ProviderCatalog> noProviders_;
 };
 
 }  // namespace orvik
