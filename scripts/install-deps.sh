@@ -22,6 +22,8 @@ packages=(
   fzf
   # the tray test: a stand-in status-notifier watcher and a dbusmenu reader, in Python
   dbus-daemon python3-dbus python3-gi
+  # search-provider tests: real providers of GNOME's apps, started by D-Bus activation
+  gnome-calculator gnome-characters
   # window-command tests: a plain client window to move, and monitors set with xrandr
   x11-apps x11-xserver-utils
   # shortcut tests: GNOME's keybinding schemas, and a headless Wayland compositor with key and

@@ -6,6 +6,7 @@
 
 #include "calculator/RatesFetcher.h"
 #include "index/IconCache.h"
+#include "linux/DBusSearchProviders.h"
 #include "linux/DesktopAppearance.h"
 #include "linux/GioWorkspace.h"
 #include "linux/InotifyWatcher.h"
@@ -78,6 +79,9 @@ struct LinuxRuntime::Adapters {
     }
     if (options.watchAppFolders) fileWatch = std::make_unique<InotifyWatchService>();
     if (options.downloadRates) http = std::make_unique<QtHttpClient>();
+    // Nothing is called yet: each provider is started when a search first asks it.
+    if (QDBusConnection::sessionBus().isConnected())
+      searchProviders = std::make_unique<DBusSearchProviders>();
   }
 };
 
@@ -90,7 +94,9 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
   Adapters& a = *adapters_;
   palette_ = std::make_unique<PaletteRoot>(
       PaletteInputs{environment_, a.clock, a.defaults, *a.screens, a.appearance, a.log});
-  palette_->performRows({a.background, a.workspace, *a.clipboard, *a.windows, a.appearance});
+  palette_->performRows(
+      {a.background, a.workspace, *a.clipboard, *a.windows, a.appearance, a.searchProviders.get()});
+  if (a.searchProviders) palette_->searchProviders({*a.searchProviders, a.log});
   if (a.http) {
     ratesFetcher_ =
         std::make_unique<RatesFetcher>(*a.http, a.defaults, a.clock, a.log,

@@ -107,7 +107,7 @@ class SearchProviders {
   // `text` extends the last text this provider answered, then GetResultMetas for the first
   // `limit`. KRunner: Match, on every bus name the provider's name matches. `answered` runs
   // once, unless the returned handle is cancelled first. Starting the provider by D-Bus
-  // activation is allowed here and nowhere else.
+  // activation is allowed here and in activate(), nowhere else.
   virtual TaskHandle search(const SearchProvider& provider, const std::string& text,
                             std::size_t limit, std::chrono::milliseconds timeLimit,
                             Answered answered) = 0;
@@ -116,7 +116,8 @@ class SearchProviders {
   virtual void cancelSearches() = 0;
   // Performs a result. GNOME: ActivateResult(id, terms, timestamp). KRunner:
   // SetActivationToken where offered, then Run(id, ""). `activated` hears whether the provider
-  // confirmed the call.
+  // confirmed the call. The provider may be started again: GNOME's quit when idle (the
+  // calculator's 20 s after its last call), while its row may still be on screen.
   virtual void activate(const SearchProvider& provider, const ProviderResult& result,
                         const std::string& text, Activated activated) = 0;
 };

@@ -7,13 +7,13 @@
 namespace orvik {
 
 SearchSettings::SearchSettings(ProviderCatalog& catalog, Defaults& defaults)
-    : catalog_(catalog),
-      defaults_(defaults),
-      observer_(catalog.addObserver([this] {
+    : catalog_(catalog), defaults_(defaults), observer_(catalog.addObserver([this] {
         if (onChange_) onChange_();
       })) {}
 
-SearchSettings::~SearchSettings() { catalog_.removeObserver(observer_); }
+SearchSettings::~SearchSettings() {
+  catalog_.removeObserver(observer_);
+}
 
 bool SearchSettings::enabled() const {
   return searchProvidersEnabled(defaults_);

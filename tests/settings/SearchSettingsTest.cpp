@@ -42,9 +42,9 @@ TEST_F(SearchSettingsTest, RowsShowBothSwitches) {
   EXPECT_EQ(rows[0], (SearchSettings::Row{"calc", "Calculator", SettingsTexts::kGnomeProviderSource,
                                           "/apps/calc.desktop", true, true, ""}));
   // Off in KDE: shown off and locked, whatever Orvik's own switch says.
-  EXPECT_EQ(rows[1], (SearchSettings::Row{"baloo", "Desktop Search",
-                                          SettingsTexts::kKrunnerPluginSource, "", false, false,
-                                          SettingsTexts::kOffInKdeSettings}));
+  EXPECT_EQ(rows[1],
+            (SearchSettings::Row{"baloo", "Desktop Search", SettingsTexts::kKrunnerPluginSource, "",
+                                 false, false, SettingsTexts::kOffInKdeSettings}));
   settings.setProviderOn("baloo", false);
   EXPECT_TRUE(catalog.orvikAllows(catalog.providers()[1]));
 

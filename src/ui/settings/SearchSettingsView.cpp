@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "linux/ThemeIconProvider.h"
 #include "settings/SettingsTexts.h"
@@ -64,7 +64,8 @@ void SearchSettingsView::refresh() {
   };
   // Switches change in place, so the keyboard's focus stays on the one just toggled; only a
   // provider coming, going or renamed builds the list anew.
-  if (rows.size() != shown_.size() || !std::equal(rows.begin(), rows.end(), shown_.begin(), sameLine))
+  if (rows.size() != shown_.size() ||
+      !std::equal(rows.begin(), rows.end(), shown_.begin(), sameLine))
     rebuild(rows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     QSignalBlocker quiet(boxes_[i]);
