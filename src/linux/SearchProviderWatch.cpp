@@ -84,4 +84,19 @@ void SearchProviderWatch::readSwitches() {
   catalog_.setDesktopSwitches(std::move(switches));
 }
 
+void findSearchProvidersNow(ProviderCatalog& catalog, const SearchProviderWatch::Places& places,
+                            const std::vector<AppEntry>& apps, Log& log) {
+  auto scan = scanSearchProviders(searchProviderFolders(places.desktop),
+                                  messageLanguages(places.desktop.messageLocale));
+  for (const auto& problem : scan.malformed)
+    log.error(LogCategory::index, "Skipped the search provider file {}: {}", problem.path,
+              problem.reason);
+  DesktopSearchSwitches switches;
+  GnomeSearchSettings({}).readInto(switches);
+  switches.krunnerEnabled =
+      KrunnerSettings(places.configHome, places.desktop.home, {}).pluginSwitches();
+  catalog.setDesktopSwitches(std::move(switches));
+  catalog.setFound(std::move(scan.providers), apps);
+}
+
 }  // namespace orvik

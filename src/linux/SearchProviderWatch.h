@@ -80,4 +80,9 @@ class SearchProviderWatch {
   std::shared_ptr<SearchProviderWatch*> self_;
 };
 
+// For a program that answers once (`orvik query --providers`): the providers and the desktop's
+// switches as they are now, read on the calling thread. Broken files are logged.
+void findSearchProvidersNow(ProviderCatalog& catalog, const SearchProviderWatch::Places& places,
+                            const std::vector<AppEntry>& apps, Log& log);
+
 }  // namespace orvik

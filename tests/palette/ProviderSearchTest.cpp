@@ -12,6 +12,12 @@ using testing::installedApp;
 using testing::ModelHarness;
 using testing::resultsTitled;
 
+// The apps that name GNOME's providers.
+const std::vector<AppEntry> kProviderApps = {
+    installedApp("Files", "org.example.files.desktop"),
+    installedApp("Calculator", "org.example.calculator.desktop"),
+    installedApp("Characters", "org.example.characters.desktop")};
+
 // Two apps whose names hold "ca", and three providers, shown Calculator, Characters, Files.
 class ProviderSearchTest : public ::testing::Test {
  protected:
@@ -23,7 +29,7 @@ class ProviderSearchTest : public ::testing::Test {
     h.root->providerCatalog().setFound(
         {gnomeProvider("files", "Files"), gnomeProvider("calculator", "Calculator"),
          gnomeProvider("characters", "Characters")},
-        {});
+        kProviderApps);
   }
 
   // The titles of the providers' rows shown, after the ranked rows.
@@ -132,7 +138,7 @@ TEST_F(ProviderSearchTest, OnlySwitchedOnProvidersAreAskedAndOnlyTextsTheyTake) 
   auto calculator = gnomeProvider("calculator", "Calculator");
   calculator.matchRegex = "^[0-9]";
   auto files = gnomeProvider("files", "Files");
-  h.root->providerCatalog().setFound({files, calculator, characters}, {});
+  h.root->providerCatalog().setFound({files, calculator, characters}, kProviderApps);
 
   struct Case {
     std::string text;
