@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "palette/AppModel.h"
+#include "palette/ProviderSearch.h"
 #include "palette/WindowCommandRows.h"
 #include "stores/FolderTables.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeScreens.h"
 #include "support/MemoryDefaults.h"
+#include "support/RecordingLog.h"
 
 namespace orvik {
 namespace {
@@ -92,7 +94,52 @@ void computeResults(benchmark::State& state, std::size_t apps, const char* query
     benchmark::DoNotOptimize(palette.model.computeResults());
 }
 
+// Providers slower than any keystroke: every search is still under way when the next text comes.
+class SlowProviders : public SearchProviders {
+ public:
+  TaskHandle search(const SearchProvider&, const std::string&, std::size_t,
+                    std::chrono::milliseconds, Answered) override {
+    return TaskHandle(std::make_shared<bool>(false));
+  }
+  void cancelSearches() override {}
+  void activate(const SearchProvider&, const ProviderResult&, const std::string&,
+                Activated) override {}
+};
+
+// One keystroke as the palette takes it: the text changes and the rows are ranked again, with
+// `providers` search providers asked (and their earlier searches dropped) each time.
+void keystroke(benchmark::State& state, std::size_t apps, std::size_t providers) {
+  Palette palette(apps);
+  SlowProviders slow;
+  testing::RecordingLog log;
+  ProviderCatalog catalog(palette.defaults);
+  std::vector<SearchProvider> found;
+  for (std::size_t i = 0; i < providers; ++i) {
+    SearchProvider provider;
+    provider.id = "provider" + std::to_string(i);
+    provider.busName = "org.example.Provider" + std::to_string(i);
+    provider.objectPath = "/org/example/Provider";
+    provider.desktopId = "org.example.Provider" + std::to_string(i) + ".desktop";
+    found.push_back(provider);
+  }
+  catalog.setFound(found, {});
+  std::optional<ProviderSearch> search;
+  if (providers > 0) search.emplace(palette.model, catalog, ProviderSearch::Roles{slow, log});
+  bool longer = false;
+  for (auto _ : state) {
+    longer = !longer;
+    palette.model.setQuery(longer ? "calc" : "cal");
+    benchmark::DoNotOptimize(palette.model.results().data());
+  }
+}
+
 void registerFamilies() {
+  for (std::size_t providers : {0, 5}) {
+    benchmark::RegisterBenchmark(
+        ("BM_Keystroke/1000/providers:" + std::to_string(providers)).c_str(),
+        [providers](benchmark::State& state) { keystroke(state, 1000, providers); })
+        ->Unit(benchmark::kMicrosecond);
+  }
   for (const char* query : {"cal", "c"}) {
     for (std::size_t apps : {100, 1000, 10000, 100000}) {
       benchmark::RegisterBenchmark(

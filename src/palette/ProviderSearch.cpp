@@ -31,7 +31,7 @@ std::size_t characterCount(std::string_view utf8) {
 
 }  // namespace
 
-ProviderSearch::ProviderSearch(AppModel& model, const ProviderCatalog& catalog, Roles roles)
+ProviderSearch::ProviderSearch(AppModel& model, ProviderCatalog& catalog, Roles roles)
     : model_(model),
       catalog_(catalog),
       roles_(roles),
@@ -39,10 +39,13 @@ ProviderSearch::ProviderSearch(AppModel& model, const ProviderCatalog& catalog, 
   observer_ = model_.addObserver([this](ModelField field) {
     if (field == ModelField::typed) ask(model_.query());
   });
+  catalogObserver_ = catalog_.addObserver([this] { takeCatalog(); });
+  takeCatalog();
 }
 
 ProviderSearch::~ProviderSearch() {
   model_.removeObserver(observer_);
+  catalog_.removeObserver(catalogObserver_);
   for (const auto& call : calls_)
     call.cancel();
 }
@@ -79,19 +82,17 @@ void ProviderSearch::ask(const std::string& typed) {
   // A new text: the answers to the old one are no longer wanted, but the providers are about to
   // be asked again, which supersedes the old searches anyway.
   drop();
-  const std::size_t limit = catalog_.rowsPerProvider();
   const std::size_t generation = generation_;
-  const auto asked = catalog_.askedProviders();
-  for (std::size_t place = 0; place < asked.size(); ++place) {
-    const SearchProvider& provider = asked[place];
-    if (!wants(provider, text)) continue;
+  for (std::size_t place = 0; place < asked_.size(); ++place) {
+    const auto& provider = asked_[place];
+    if (!wants(*provider, text)) continue;
     ++waiting_;
     calls_.push_back(roles_.providers.search(
-        provider, text, limit, kTimeLimit,
+        *provider, text, rowsPerProvider_, kTimeLimit,
         [alive = std::weak_ptr<ProviderSearch*>(self_), generation, place, provider,
          text](ProviderAnswer answer) {
           if (auto search = alive.lock())
-            (*search)->take(generation, place, provider, text, std::move(answer));
+            (*search)->take(generation, place, *provider, text, std::move(answer));
         }));
   }
 }
@@ -127,15 +128,21 @@ void ProviderSearch::take(std::size_t generation, std::size_t place, const Searc
     }
   } else {
     std::vector<PaletteItem> rows;
-    const std::size_t limit = catalog_.rowsPerProvider();
     for (auto& result : answer.results) {
-      if (rows.size() >= limit) break;
+      if (rows.size() >= rowsPerProvider_) break;
       rows.push_back(PaletteItem{ProviderHit{provider, std::move(result), text}});
     }
     model_.addLateGroup(place, std::move(rows));
   }
   if (waiting_ > 0) --waiting_;
   if (settled()) settle();
+}
+
+void ProviderSearch::takeCatalog() {
+  asked_.clear();
+  for (auto& provider : catalog_.askedProviders())
+    asked_.push_back(std::make_shared<const SearchProvider>(std::move(provider)));
+  rowsPerProvider_ = catalog_.rowsPerProvider();
 }
 
 void ProviderSearch::settle() {

@@ -34,7 +34,7 @@ class ProviderSearch {
   static constexpr std::chrono::milliseconds kTimeLimit{500};
 
   // Starts following the model's text. Both must outlive the search.
-  ProviderSearch(AppModel& model, const ProviderCatalog& catalog, Roles roles);
+  ProviderSearch(AppModel& model, ProviderCatalog& catalog, Roles roles);
   ~ProviderSearch();
   ProviderSearch(const ProviderSearch&) = delete;
   ProviderSearch& operator=(const ProviderSearch&) = delete;
@@ -51,14 +51,20 @@ class ProviderSearch {
   // Forgets the searches under way: their answers will be dropped.
   void drop();
   bool wants(const SearchProvider& provider, const std::string& text);
+  void takeCatalog();
   void take(std::size_t generation, std::size_t place, const SearchProvider& provider,
             const std::string& text, ProviderAnswer answer);
   void settle();
 
   AppModel& model_;
-  const ProviderCatalog& catalog_;
+  ProviderCatalog& catalog_;
   Roles roles_;
   std::size_t observer_;
+  std::size_t catalogObserver_;
+  // The catalog's asked providers and rows per provider, taken when it changes rather than at
+  // every keystroke.
+  std::vector<std::shared_ptr<const SearchProvider>> asked_;
+  std::size_t rowsPerProvider_ = 0;
 
   std::size_t generation_ = 0;
   std::size_t waiting_ = 0;

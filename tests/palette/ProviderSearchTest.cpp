@@ -163,6 +163,7 @@ TEST_F(ProviderSearchTest, OnlySwitchedOnProvidersAreAskedAndOnlyTextsTheyTake) 
   EXPECT_EQ(h.providers.askedFor("12345"), (std::vector<std::string>{"calculator"}));
 
   h.defaults.setBool(kSearchProvidersEnabledKey, false);
+  h.root->providerCatalog().notifyChanged();  // as the settings tab does
   h.model->setQuery("123456");
   EXPECT_TRUE(h.providers.askedFor("123456").empty());
   EXPECT_TRUE(h.search->settled());
@@ -174,8 +175,9 @@ TEST_F(ProviderSearchTest, TheRowCapCountsRankedRowsFirst) {
     many.push_back(
         installedApp("Cab " + std::to_string(i), "cab" + std::to_string(i) + ".desktop"));
   h.model->setApps(many);
-  h.model->setQuery("cab");
   h.defaults.setDouble(kSearchProviderRowsKey, 2);
+  h.root->providerCatalog().notifyChanged();
+  h.model->setQuery("cab");
   h.providers.answer(searchOf("files", "cab"), resultsTitled("file", 3));
   ASSERT_EQ(h.model->results().size(), AppModel::kMaxRows);
   EXPECT_EQ(titles().back(), "file 1");
