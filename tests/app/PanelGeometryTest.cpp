@@ -26,6 +26,26 @@ TEST(PanelGeometryTest, HeightFollowsRowsAndEmptyState) {
   }
 }
 
+TEST(PanelGeometryTest, GroupHeadingsSitAboveTheirRowsAndCountOnlyWhenVisible) {
+  const std::vector<std::size_t> starts = {2, 5, 9};
+  struct Case {
+    std::size_t row;
+    double top;
+  };
+  for (const auto& c : std::vector<Case>{{0, 0},
+                                         {1, 48},
+                                         {2, 2 * 48 + 28},
+                                         {4, 4 * 48 + 28},
+                                         {5, 5 * 48 + 2 * 28},
+                                         {9, 9 * 48 + 3 * 28}}) {
+    EXPECT_EQ(PanelGeometry::rowTop(c.row, starts), c.top) << c.row;
+  }
+  EXPECT_EQ(PanelGeometry::listHeight(10, starts), 10 * 48 + 3 * 28);
+  // Eight rows show: the heading of row 9 is out of view and adds nothing.
+  EXPECT_EQ(PanelGeometry::height(12, false, starts), 8 * 48 + 2 * 28 + 85);
+  EXPECT_EQ(PanelGeometry::height(2, false, starts), PanelGeometry::height(2, false));
+}
+
 TEST(PanelGeometryTest, ResizeKeepsTheTopEdge) {
   Rect frame{{380, 619}, {680, 64}};
   Rect grown = PanelGeometry::resizedKeepingTop(frame, 229);
