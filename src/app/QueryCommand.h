@@ -10,8 +10,9 @@
 
 namespace orvik {
 
-// `orvik query [--json] [--verbose] TEXT`: the palette's rows for a text, printed for people or
-// for scripts. This part parses the arguments and writes the rows; it runs nothing. Any thread.
+// `orvik query [--json] [--verbose] [--providers] TEXT`: the palette's rows for a text, printed for
+// people or for scripts. This part parses the arguments and writes the rows; it runs nothing. Any
+// thread.
 
 struct QueryRequest {
   std::string text;
