@@ -180,9 +180,19 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True)
 
 
+def palette_window():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvik$"],
+                           capture_output=True, text=True)
+    return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+
+
 def palette_visible():
-    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvik$"],
-                          capture_output=True).returncode == 0
+    return palette_window() is not None
+
+
+def keyboard_window():
+    return subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                          text=True).stdout.strip()
 
 
 def calls(kind):
@@ -211,20 +221,23 @@ class Palette:
         self.search = None
 
     def show(self):
-        """Shows the palette with an empty search field that has the keyboard."""
+        """Shows the palette with `orvik toggle`, its search field emptied and the keyboard on
+        its window."""
         if palette_visible():
             fail("the palette is still shown from the step before")
         if orvik("toggle").returncode != 0:
             fail("orvik toggle failed")
-        wait_for("the palette to show", palette_visible)
+        window = wait_for("the palette to show", palette_window)
         if self.results is None:
             self.results = wait_for("the palette's result list", lambda: find(
                 application(), pyatspi.ROLE_LIST, "Results")[0])
             self.search = wait_for("the search field", lambda: find(
                 application(), pyatspi.ROLE_TEXT, "Search")[0])
-        wait_for("the search field to have focus",
-                 lambda: self.search.getState().contains(pyatspi.STATE_FOCUSED))
+        # Read from the X server rather than from the accessibility state: typing is what needs
+        # the keyboard.
+        wait_for("the palette to have the keyboard", lambda: keyboard_window() == window)
         xdotool("key", "ctrl+a", "BackSpace")
+        wait_for("the search field to empty", lambda: self.text() == "")
 
     def rows(self):
         """Each row as (title, description, highlighted)."""
@@ -296,8 +309,11 @@ try:
         fail("the provider's rows are not its answer for 'apr': %r" % fruits)
     if [row for row in rows if row[2]] != [local[0]]:
         fail("the first local row is not the one highlighted: %r" % rows)
-    orvik("toggle")
-    wait_for("orvik toggle to hide the palette", lambda: not palette_visible())
+    # Escape empties the search field, and on an empty field hides the palette.
+    xdotool("key", "Escape")
+    wait_for("Escape to empty the search field", lambda: palette.text() == "")
+    xdotool("key", "Escape")
+    wait_for("Escape to hide the palette", lambda: not palette_visible())
 
     # Return performs the highlighted local row, whether the provider's answer is still on its
     # way (Return pressed with the last letter) or already shown.
