@@ -3,7 +3,8 @@
 
 Usage: stand-in-search-provider.py gnome|krunner MODE BUS_NAME RECORD_FILE
 
-Modes: normal, slow (never answers), crash (exits during the call), wrong-types (answers of the
+Modes: normal, late (answers after 300 ms, within the time a client allows), slow (never
+answers), crash (exits during the call), wrong-types (answers of the
 wrong shape), wrong-metas (GNOME: metas of the wrong shape), many (10,000 results), huge-title
 (1 MB texts), control-chars, huge-icon (icons far larger than a row needs), no-token (KRunner:
 offers no SetActivationToken). Every call it receives is appended to RECORD_FILE, one line each,
@@ -27,6 +28,7 @@ KRUNNER_PATH = "/runner"
 FRUITS = ["apple", "apricot", "banana", "blueberry", "cherry"]
 MANY = 10000
 MEGABYTE = 1 << 20
+LATE_MS = 300
 # A square RGBA image about as large as a reply can carry beside a 2 MB encoded icon: dbus-daemon
 # refuses messages over 32 MiB unless configured otherwise, and no D-Bus array may exceed 64 MiB,
 # so a real 10,000 x 10,000 image (400 MB) can never be sent.
@@ -72,6 +74,14 @@ def gnome_icon(result_id):
     return "gicon", "fruit-" + result_id
 
 
+def later(reply, value):
+    """Answers after LATE_MS, leaving the caller free meanwhile."""
+    def fire():
+        reply(value)
+        return False
+    GLib.timeout_add(LATE_MS, fire)
+
+
 def matching(terms, among):
     return [fruit for fruit in among if all(term in fruit for term in terms)]
 
@@ -109,6 +119,9 @@ class GnomeProvider(dbus.service.Object):
             ids = ["only"]
         elif MODE == "huge-icon":
             ids = ["only", "second", "third"]
+        if MODE == "late":
+            later(reply, ids)
+            return
         reply(ids)
 
     @dbus.service.method(GNOME_INTERFACE, in_signature="as", out_signature="aa{sv}")
@@ -189,7 +202,11 @@ class Runner(dbus.service.Object):
             matches.append(dbus.Struct(
                 (name, title, "fruit-" + name, dbus.Int32(30), dbus.Double(index / len(names)),
                  dbus.Dictionary(properties, signature="sv")), signature="sssida{sv}"))
-        reply(dbus.Array(matches, signature="(sssida{sv})"))
+        answer = dbus.Array(matches, signature="(sssida{sv})")
+        if MODE == "late":
+            later(reply, answer)
+            return
+        reply(answer)
 
     @dbus.service.method(KRUNNER_INTERFACE, in_signature="ss", out_signature="")
     def Run(self, match_id, action_id):
