@@ -88,7 +88,8 @@ void ProviderSearch::ask(const std::string& typed) {
     if (!wants(*provider, text)) continue;
     ++waiting_;
     calls_.push_back(roles_.providers.search(
-        *provider, text, rowsPerProvider_, kTimeLimit,
+        *provider, text, rowsPerProvider_,
+        answered_.contains(provider->id) ? kTimeLimit : kStartTimeLimit,
         [alive = std::weak_ptr<ProviderSearch*>(self_), generation, place, provider,
          text](ProviderAnswer answer) {
           if (auto search = alive.lock())
@@ -120,6 +121,8 @@ bool ProviderSearch::wants(const SearchProvider& provider, const std::string& te
 
 void ProviderSearch::take(std::size_t generation, std::size_t place, const SearchProvider& provider,
                           const std::string& text, ProviderAnswer answer) {
+  // Even an answer to an older text shows the provider is running.
+  if (!answer.failure) answered_.insert(provider.id);
   if (generation != generation_) return;
   if (answer.failure) {
     if (logged_.emplace(provider.id, *answer.failure).second) {

@@ -32,6 +32,10 @@ class ProviderSearch {
 
   // Each call to a provider gets this long.
   static constexpr std::chrono::milliseconds kTimeLimit{500};
+  // Until a provider has answered once, its calls get this long instead: D-Bus starts it on the
+  // first call, and a GTK app takes most of a second to start (gnome-calculator's provider,
+  // measured), so the short limit would lose every text typed while it starts.
+  static constexpr std::chrono::milliseconds kStartTimeLimit{5000};
 
   // Starts following the model's text. Both must outlive the search.
   ProviderSearch(AppModel& model, ProviderCatalog& catalog, Roles roles);
@@ -70,6 +74,8 @@ class ProviderSearch {
   std::size_t waiting_ = 0;
   std::vector<TaskHandle> calls_;
   std::vector<std::function<void()>> settledWaiters_;
+  // The providers that have answered since Orvik started.
+  std::set<std::string, std::less<>> answered_;
   // Each provider's failure causes already logged.
   std::set<std::pair<std::string, ProviderFailure>> logged_;
   // KRunner's match patterns, compiled once per provider and pattern.

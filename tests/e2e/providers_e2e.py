@@ -272,8 +272,9 @@ def with_fruits(palette, text):
 
 
 def start_service(name):
-    """Starts a provider ahead of the first search: each call gets half a second, which a cold
-    start of a Python or GTK program on a busy machine can take by itself."""
+    """Starts a provider ahead of the first search, so that what the test sees never depends on
+    how long a cold start of a Python or GTK program takes on a busy machine (a provider that has
+    not answered yet gets a few seconds, then half a second a call)."""
     started_by_bus = subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
          "/org/freedesktop/DBus", "org.freedesktop.DBus.StartServiceByName",

@@ -60,7 +60,8 @@ TEST_F(ProviderSearchTest, GroupsFollowTheRankedRowsInTheirOrderWhateverOrderThe
   EXPECT_EQ(h.providers.askedFor("ca"),
             (std::vector<std::string>{"calculator", "characters", "files"}));
   EXPECT_EQ(h.providers.searches.front().limit, kDefaultSearchProviderRows);
-  EXPECT_EQ(h.providers.searches.front().timeLimit, ProviderSearch::kTimeLimit);
+  // None has answered yet: each may still have to start.
+  EXPECT_EQ(h.providers.searches.front().timeLimit, ProviderSearch::kStartTimeLimit);
   EXPECT_TRUE(titles().empty());
   EXPECT_FALSE(h.search->settled());
 
@@ -72,6 +73,13 @@ TEST_F(ProviderSearchTest, GroupsFollowTheRankedRowsInTheirOrderWhateverOrderThe
   EXPECT_EQ(h.model->rankedRowCount(), 3u);  // the apps and the Applications folder
   EXPECT_EQ(h.model->selection(), 0);
   EXPECT_TRUE(h.search->settled());
+
+  // Those that answered are running now: the short limit is theirs.
+  h.model->setQuery("cal");
+  for (const auto& search : h.providers.searches) {
+    if (search.text != "cal") continue;
+    EXPECT_EQ(search.timeLimit, ProviderSearch::kTimeLimit) << search.provider.id;
+  }
 }
 
 TEST_F(ProviderSearchTest, AGroupArrivingLateNeverMovesTheHighlightedRowOrThoseAboveIt) {
@@ -121,6 +129,9 @@ TEST_F(ProviderSearchTest, AFailureShowsNothingIsLoggedOncePerCauseAndIsAskedAga
     h.providers.answer(searchOf("files", text), failed);
     h.providers.answer(searchOf("calculator", text), resultsTitled("sum", 1));
     EXPECT_EQ(titles().back(), "sum 1") << text;
+    // One that has never answered may still be starting: it keeps the longer limit.
+    EXPECT_EQ(h.providers.searches[searchOf("files", text)].timeLimit,
+              ProviderSearch::kStartTimeLimit);
   }
   std::vector<std::string> logged;
   for (const auto& entry : h.log.entries())

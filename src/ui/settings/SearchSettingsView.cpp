@@ -108,7 +108,8 @@ void SearchSettingsView::rebuild(const std::vector<SearchSettings::Row>& rows) {
     QFont small = detail->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     detail->setFont(small);
-    detail->setEnabled(false);
+    // Secondary, like the footers; a disabled label would be too faint to read.
+    detail->setForegroundRole(QPalette::PlaceholderText);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
     auto* box = new QCheckBox(line);
