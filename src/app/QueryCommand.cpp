@@ -85,6 +85,11 @@ std::string jsonQueryOutput(const std::string& query, bool emptyState,
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+std::string queryOutput(const std::string& text, bool json, const AppModel& model) {
+  return json ? jsonQueryOutput(text, model.showsEmptyState(), model.results())
+              : plainQueryOutput(model.results());
+}
+
 std::string usageText() {
   return "Usage: orvik [--verbose | COMMAND]\n"
          "\n"

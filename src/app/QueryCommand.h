@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "palette/AppModel.h"
 #include "palette/PaletteItem.h"
 
 namespace orvik {
@@ -54,6 +55,9 @@ std::string plainQueryOutput(const std::vector<PaletteItem>& rows);
 // written with replacement characters.
 std::string jsonQueryOutput(const std::string& query, bool emptyState,
                             const std::vector<PaletteItem>& rows);
+
+// What the command prints for `text` from a model that shows its rows: JSON or plain lines.
+std::string queryOutput(const std::string& text, bool json, const AppModel& model);
 
 // The usage text of the orvik command.
 std::string usageText();

@@ -44,8 +44,7 @@ std::string answerWithProviders(const QueryRequest& request, const RuntimeEnviro
     waiting.quit();
   });
   if (!settled) waiting.exec();
-  return request.json ? jsonQueryOutput(request.text, model.showsEmptyState(), model.results())
-                      : plainQueryOutput(model.results());
+  return queryOutput(request.text, request.json, model);
 }
 
 }  // namespace

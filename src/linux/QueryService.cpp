@@ -55,8 +55,7 @@ void QueryService::answerNext() {
   const bool json = args[0] == "json";
   const std::string text = args[2];
   rank(text, providers, [this, json, text, reply = std::move(next.reply)] {
-    reply(payloadAnswer(json ? jsonQueryOutput(text, model_->showsEmptyState(), model_->results())
-                             : plainQueryOutput(model_->results())));
+    reply(payloadAnswer(queryOutput(text, json, *model_)));
     answering_ = false;
     // Later: this may run inside the search's own call.
     if (!pending_.empty()) {

@@ -14,8 +14,7 @@ std::string answerQuery(const QueryRequest& request, const RuntimeEnvironment& e
   palette.load();
   AppModel& model = palette.model();
   model.setQuery(request.text);
-  return request.json ? jsonQueryOutput(request.text, model.showsEmptyState(), model.results())
-                      : plainQueryOutput(model.results());
+  return queryOutput(request.text, request.json, model);
 }
 
 }  // namespace orvik
