@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "linux/GSettingsLists.h"
+
 namespace orvik {
 namespace {
 
@@ -17,15 +19,6 @@ bool hasKeyOfType(GSettingsSchema* schema, const char* name, const GVariantType*
   bool matches = g_variant_type_equal(g_settings_schema_key_get_value_type(key), type);
   g_settings_schema_key_unref(key);
   return matches;
-}
-
-std::vector<std::string> stringList(GSettings* settings, const char* key) {
-  std::vector<std::string> out;
-  gchar** values = g_settings_get_strv(settings, key);
-  for (gchar** value = values; value && *value; ++value)
-    out.emplace_back(*value);
-  g_strfreev(values);
-  return out;
 }
 
 }  // namespace
@@ -64,9 +57,9 @@ void GnomeSearchSettings::readInto(DesktopSearchSwitches& switches) const {
     return;
   }
   switches.disableExternal = g_settings_get_boolean(settings_, kDisableExternal);
-  switches.disabled = stringList(settings_, kDisabled);
-  switches.enabled = stringList(settings_, kEnabled);
-  switches.sortOrder = stringList(settings_, kSortOrder);
+  switches.disabled = gsettingsStringList(settings_, kDisabled);
+  switches.enabled = gsettingsStringList(settings_, kEnabled);
+  switches.sortOrder = gsettingsStringList(settings_, kSortOrder);
 }
 
 void GnomeSearchSettings::changed(_GSettings*, const char*, void* self) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "linux/GSettingsLists.h"
+
 namespace orvik {
 
 namespace {
@@ -62,15 +64,6 @@ Settings openOrvikEntry() {
   return Settings(g_settings_new_with_path(kCustomSchema, GnomeShortcuts::kOrvikPath));
 }
 
-std::vector<std::string> stringList(GSettings* settings, const char* key) {
-  std::vector<std::string> out;
-  gchar** values = g_settings_get_strv(settings, key);
-  for (gchar** value = values; value && *value; ++value)
-    out.emplace_back(*value);
-  g_strfreev(values);
-  return out;
-}
-
 void setStringList(GSettings* settings, const char* key, const std::vector<std::string>& list) {
   std::vector<const gchar*> values;
   for (auto& value : list)
@@ -110,7 +103,7 @@ bool GnomeShortcuts::available() {
 std::optional<std::string> GnomeShortcuts::orvikBinding() const {
   Settings list = open(kMediaKeysSchema);
   if (!list) return std::nullopt;
-  auto paths = stringList(list.get(), kCustomList);
+  auto paths = gsettingsStringList(list.get(), kCustomList);
   if (std::find(paths.begin(), paths.end(), kOrvikPath) == paths.end()) return std::nullopt;
   Settings entry = openOrvikEntry();
   if (!entry) return std::nullopt;
@@ -124,7 +117,7 @@ void GnomeShortcuts::writeOrvikBinding(const ShortcutKeys& keys, const std::stri
   g_settings_set_string(entry.get(), "name", "Orvik");
   g_settings_set_string(entry.get(), "command", command.c_str());
   g_settings_set_string(entry.get(), "binding", keys.gtkAccelerator().c_str());
-  auto paths = stringList(list.get(), kCustomList);
+  auto paths = gsettingsStringList(list.get(), kCustomList);
   if (std::find(paths.begin(), paths.end(), kOrvikPath) == paths.end()) {
     paths.emplace_back(kOrvikPath);
     setStringList(list.get(), kCustomList, paths);
@@ -136,7 +129,7 @@ void GnomeShortcuts::removeOrvikBinding() {
   Settings list = open(kMediaKeysSchema);
   Settings entry = openOrvikEntry();
   if (!list || !entry) return;
-  auto paths = stringList(list.get(), kCustomList);
+  auto paths = gsettingsStringList(list.get(), kCustomList);
   auto kept = paths;
   kept.erase(std::remove(kept.begin(), kept.end(), kOrvikPath), kept.end());
   if (kept.size() != paths.size()) {
@@ -164,7 +157,7 @@ std::optional<GnomeShortcuts::Holder> GnomeShortcuts::holderOf(const ShortcutKey
       const GVariantType* type = g_settings_schema_key_get_value_type(key);
       bool match = false;
       if (g_variant_type_equal(type, G_VARIANT_TYPE_STRING_ARRAY)) {
-        for (auto& accelerator : stringList(settings.get(), *name))
+        for (auto& accelerator : gsettingsStringList(settings.get(), *name))
           match = match || holds(accelerator, keys);
       } else if (g_variant_type_equal(type, G_VARIANT_TYPE_STRING)) {
         match = holds(readString(settings.get(), *name), keys);
@@ -178,7 +171,7 @@ std::optional<GnomeShortcuts::Holder> GnomeShortcuts::holderOf(const ShortcutKey
   // The user's own custom shortcuts.
   Settings list = open(kMediaKeysSchema);
   if (!list) return std::nullopt;
-  for (auto& path : stringList(list.get(), kCustomList)) {
+  for (auto& path : gsettingsStringList(list.get(), kCustomList)) {
     if (path == kOrvikPath) continue;
     Settings entry(g_settings_new_with_path(kCustomSchema, path.c_str()));
     if (holds(readString(entry.get(), "binding"), keys))
@@ -198,7 +191,7 @@ bool GnomeShortcuts::moveAside(const Holder& holder, const ShortcutKeys& keys) {
   const GVariantType* type = g_settings_schema_key_get_value_type(key);
   bool moved = false;
   if (g_variant_type_equal(type, G_VARIANT_TYPE_STRING_ARRAY)) {
-    auto accelerators = stringList(settings.get(), holder.key.c_str());
+    auto accelerators = gsettingsStringList(settings.get(), holder.key.c_str());
     auto kept = accelerators;
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [&keys](const std::string& a) { return holds(a, keys); }),
