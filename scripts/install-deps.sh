@@ -26,6 +26,8 @@ packages=(
   gnome-calculator gnome-characters
   # window-command tests: a plain client window to move, and monitors set with xrandr
   x11-apps x11-xserver-utils
+  # open-window tests: real terminal windows, and desktops switched as a user's tools switch them
+  xterm wmctrl
   # shortcut tests: GNOME's keybinding schemas, and a headless Wayland compositor with key and
   # clipboard tools (Qt's Wayland platform plugin to run Orvik there)
   gnome-settings-daemon-common gsettings-desktop-schemas sway wtype wl-clipboard qt6-wayland
