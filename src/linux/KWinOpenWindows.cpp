@@ -50,9 +50,12 @@ class KWinOpenWindows::AnswerObject : public QDBusVirtualObject {
         "<arg type=\"b\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/></method>"
         "</interface>");
   }
+  // Runs on Qt's D-Bus thread, not the main one: the answer is handed to the main queue.
   bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
     if (message.interface() != kAnswerInterface) return false;
-    owner_.answer(message);
+    QMetaObject::invokeMethod(
+        &owner_.requests_, [owner = &owner_, message] { owner->answer(message); },
+        Qt::QueuedConnection);
     return true;
   }
 
@@ -227,8 +230,9 @@ void KWinOpenWindows::answer(const QDBusMessage& message) {
   finish(found->second, arguments, {});
 }
 
-void KWinOpenWindows::finish(const std::shared_ptr<Request>& request,
-                             const QList<QVariant>& arguments, const std::string& error) {
+// `request` is held by value: it may be the very pointer erased from pending_ here.
+void KWinOpenWindows::finish(std::shared_ptr<Request> request, const QList<QVariant>& arguments,
+                             const std::string& error) {
   if (request->finished) return;
   request->finished = true;
   // This may run inside the timer's own signal.

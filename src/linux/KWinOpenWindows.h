@@ -43,7 +43,7 @@ class KWinOpenWindows : public OpenWindows {
   void runScript(const std::shared_ptr<Request>& request, const std::string& script);
   void runLoaded(const std::shared_ptr<Request>& request, int scriptId, bool plasma6Path);
   void answer(const QDBusMessage& message);
-  void finish(const std::shared_ptr<Request>& request, const QList<QVariant>& arguments,
+  void finish(std::shared_ptr<Request> request, const QList<QVariant>& arguments,
               const std::string& error);
 
   Log& log_;

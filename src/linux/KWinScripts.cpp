@@ -92,16 +92,27 @@ std::optional<std::string> kwinFocusScript(const KWinAnswerAddress& answer,
     for (var i = 0; i < all.length; ++i) {
         if (String(all[i].internalId) === orvikTarget) found = all[i];
     }
-    var confirmed = false, detail = "the window is gone";
-    if (found) {
-        if (found.minimized) found.minimized = false;
-        if (workspace.activeWindow !== undefined) workspace.activeWindow = found;
-        else workspace.activeClient = found;
-        confirmed = orvikActive() === found;
-        detail = confirmed ? "" : "KWin did not activate the window";
+    function answer(confirmed, detail) {
+        callDBus(orvikAnswer[0], orvikAnswer[1], orvikAnswer[2], "Focused", orvikToken,
+                 confirmed, detail);
     }
-    callDBus(orvikAnswer[0], orvikAnswer[1], orvikAnswer[2], "Focused", orvikToken, confirmed,
-             detail);
+    if (!found) return answer(false, "the window is gone");
+    if (found.minimized) found.minimized = false;
+    if (workspace.activeWindow !== undefined) workspace.activeWindow = found;
+    else workspace.activeClient = found;
+    var active = orvikActive();
+    if (active && String(active.internalId) === orvikTarget) return answer(true, "");
+    // An X11 window becomes active only once its X server has given it the focus: the answer
+    // waits for KWin to say so (the script is unloaded when Orvik stops waiting).
+    var activated = workspace.windowActivated !== undefined ? workspace.windowActivated
+                                                            : workspace.clientActivated;
+    var answered = false;
+    var onActivated = function (w) {
+        if (answered || !w || String(w.internalId) !== orvikTarget) return;
+        answered = true;
+        answer(true, "");
+    };
+    activated.connect(onActivated);
 })();
 )js";
 }

@@ -27,7 +27,8 @@ inline constexpr std::string_view kKWinFocusedMethod = "Focused";
 std::string kwinListScript(const KWinAnswerAddress& answer);
 
 // A script that activates the window with that internal ID (KWin switches to its desktop and
-// restores it when minimised) and answers Focused(token, confirmed, detail); nothing for a handle
+// restores it when minimised) and answers Focused(token, confirmed, detail) once KWin reports it
+// active, or at once when the window is gone; nothing for a handle
 // that is not a KWin internal ID (so no other text reaches the script).
 std::optional<std::string> kwinFocusScript(const KWinAnswerAddress& answer,
                                            const std::string& handle);
