@@ -31,6 +31,8 @@ RuntimeEnvironment RuntimeEnvironment::fromProcess() {
       environmentValue("WAYLAND_DISPLAY"),
       optionalEnvironmentValue("PATH"),
       MessageLocale::fromProcess(),
+      environmentValue("SWAYSOCK"),
+      environmentValue("HYPRLAND_INSTANCE_SIGNATURE"),
   };
 }
 

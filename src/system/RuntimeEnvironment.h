@@ -25,6 +25,10 @@ struct RuntimeEnvironment {
   std::optional<std::string> path;  // PATH (nothing when unset)
   MessageLocale messageLocale;
 
+  // The compositor's own IPC, where it offers one (empty elsewhere).
+  std::string swaySocket;        // SWAYSOCK
+  std::string hyprlandInstance;  // HYPRLAND_INSTANCE_SIGNATURE
+
   static RuntimeEnvironment fromProcess();
   UserFolders userFolders() const { return userFoldersFrom(home, dataHome, configHome); }
   // What decides which desktop entries are read and shown.
