@@ -32,6 +32,33 @@ TEST_F(QuicklinksTest, AMissingFileIsCreatedWithTheExamples) {
   EXPECT_TRUE(log.entries().empty());
 }
 
+// What a version that marks fallbacks writes: the mark is a member of its own, present only
+// where true.
+constexpr std::string_view kFileWithAFallback = R"([
+  {
+    "alias": "gh",
+    "name": "GitHub",
+    "url": "https:\/\/github.com"
+  },
+  {
+    "alias": "w",
+    "fallback": true,
+    "name": "Wikipedia",
+    "url": "https:\/\/en.wikipedia.org\/wiki\/Special:Search?search={query}"
+  }
+]
+)";
+
+TEST_F(QuicklinksTest, AFileMarkingFallbacksReadsWithoutTheMark) {
+  write("quicklinks.json", std::string(kFileWithAFallback));
+  std::vector<Quicklink> expected = {
+      {"gh", "GitHub", "https://github.com"},
+      {"w", "Wikipedia", "https://en.wikipedia.org/wiki/Special:Search?search={query}"},
+  };
+  EXPECT_EQ(loadQuicklinks(store), expected);
+  EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(QuicklinksTest, AnUnreadableFileStaysExactlyAsItIs) {
   const std::string broken = "[{\"alias\": \"gh\", \"url\": \"https://github.com\"}]\n";
   write("quicklinks.json", broken);
