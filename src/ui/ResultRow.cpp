@@ -159,6 +159,8 @@ QString ResultRow::actionHint(PaletteItem::Kind kind) {
       return "Run";
     case PaletteItem::Kind::calculation:
       return "Copy";
+    case PaletteItem::Kind::fallback:
+      return "Search";
   }
   return "Open";
 }
@@ -252,6 +254,8 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
                      : themed({"weather-clear"}, "\u2600", true, tint);
         } else if constexpr (std::is_same_v<T, ProviderHit>) {
           return resultIcon(payload, style, tint);
+        } else if constexpr (std::is_same_v<T, FallbackSearch>) {
+          return themed({"system-search", "edit-find"}, "\u2315", true, tint);
         } else {
           static_assert(std::is_same_v<T, Calculation>);
           return themed({"accessories-calculator"}, "=", true, tint);
