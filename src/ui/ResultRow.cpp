@@ -210,8 +210,11 @@ void ResultRow::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
   int titleNatural = titleMetrics.horizontalAdvance(title);
   int titleRoom = available;
   if (!subtitle.isEmpty()) {
-    // The subtitle may take up to half of a crowded row; the title keeps the rest.
+    // The subtitle may take up to half of a crowded row; the title keeps the rest. A search's
+    // title holds what was typed and comes first; its address gives way.
     int subtitleShare = std::min(subtitleMetrics.horizontalAdvance(subtitle), available / 2);
+    if (item.kind() == PaletteItem::Kind::fallback)
+      subtitleShare = std::clamp(available - kSpacing - titleNatural, 0, subtitleShare);
     titleRoom = std::max(0, available - kSpacing - subtitleShare);
     int subtitleLeft = left + std::min(titleNatural, titleRoom) + kSpacing;
     int subtitleRoom = std::max(0, right - subtitleLeft);
