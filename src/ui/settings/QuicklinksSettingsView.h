@@ -35,6 +35,7 @@ class QuicklinksSettingsView : public QWidget {
   QCheckBox* fallbackBox(QuicklinksEditor::RowId row) const;
   QCheckBox* fallbacksSwitch() const { return fallbacksSwitch_; }
   QLineEdit* engineField() const { return engine_; }
+  WarningLabel* engineWarning() const { return engineWarning_; }
   QWidget* table() const { return table_; }
   QToolButton* addButton() const { return add_; }
   QToolButton* removeButton() const { return remove_; }
