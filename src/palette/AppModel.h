@@ -98,6 +98,10 @@ class AppModel {
   void setPicks(QueryPicks picks);
   // See ResultRanker::addRowSource.
   void addRowSource(std::unique_ptr<RowSource> source) { ranking_.addRowSource(std::move(source)); }
+  // See ResultRanker::setFallbacks.
+  void setFallbacks(std::unique_ptr<FallbackRows> fallbacks) {
+    ranking_.setFallbacks(std::move(fallbacks));
+  }
 
   // Recomputes the rows, the empty state and the highlight. With keepSelection the highlighted
   // row keeps its highlight wherever it moved, if an equal row is still there.

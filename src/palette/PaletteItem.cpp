@@ -43,6 +43,8 @@ std::string_view rawValue(PaletteItem::Kind kind) {
       return "calculation";
     case PaletteItem::Kind::provider:
       return "provider";
+    case PaletteItem::Kind::fallback:
+      return "fallback";
   }
   return "app";
 }
@@ -70,6 +72,8 @@ std::string_view idPrefix(PaletteItem::Kind kind) {
       return "calc";
     case PaletteItem::Kind::provider:
       return "provider:";
+    case PaletteItem::Kind::fallback:
+      return "fallback:";
   }
   return "app:";
 }
@@ -87,6 +91,7 @@ std::string PaletteItem::id() const {
                         [](const ProviderHit& hit) {
                           return "provider:" + hit.provider.id + "/" + hit.result.id;
                         },
+                        [](const FallbackSearch& s) { return "fallback:" + fallbackKey(s); },
                     },
                     payload);
 }
@@ -101,6 +106,7 @@ std::string PaletteItem::title() const {
           [](Appearance::Target target) { return std::string(Appearance::title(target)); },
           [](const Calculation& calculation) { return calculation.display; },
           [](const ProviderHit& hit) { return hit.result.title; },
+          [](const FallbackSearch& search) { return fallbackTitle(search); },
       },
       payload);
 }
@@ -118,6 +124,7 @@ std::optional<std::string> PaletteItem::subtitle() const {
                           if (hit.result.description.empty()) return std::nullopt;
                           return hit.result.description;
                         },
+                        [](const FallbackSearch& search) -> Text { return fallbackURL(search); },
                     },
                     payload);
 }
@@ -132,6 +139,7 @@ std::optional<std::string> rankKey(const PaletteItem& item) {
                         [](Appearance::Target) -> Key { return std::nullopt; },
                         [](const Calculation&) -> Key { return std::nullopt; },
                         [](const ProviderHit&) -> Key { return std::nullopt; },
+                        [](const FallbackSearch&) -> Key { return std::nullopt; },
                     },
                     item.payload);
 }
@@ -164,6 +172,11 @@ std::size_t std::hash<orvik::PaletteItem>::operator()(
             hashCombine(seed, hit.result.id);
             hashCombine(seed, hit.result.title);
             hashCombine(seed, hit.text);
+          },
+          [&](const FallbackSearch& search) {
+            hashCombine(seed, fallbackKey(search));
+            hashCombine(seed, search.engine);
+            hashCombine(seed, search.text);
           },
       },
       item.payload);

@@ -101,8 +101,18 @@ std::vector<PaletteItem> ResultRanker::computeResults(std::string_view typed) {
   for (const auto& row : rows)
     excluded.push_back(row.id());
   auto ranked = rankedItems(text, excluded, kMaxRows - rows.size());
+  // A calculation or an alias is exactly what was asked for; "2+2" needs no web search.
+  std::vector<PaletteItem> fallbacks;
+  if (fallbacks_ && rows.empty() && !usefulMatch_) {
+    fallbacks = fallbacks_->rowsFor(text, quicklinks_);
+    if (fallbacks.size() > kMaxRows) fallbacks.resize(kMaxRows);
+    // The poorest matches make room: the searches are the point of a text like this.
+    ranked.resize(std::min(ranked.size(), kMaxRows - fallbacks.size()));
+  }
   rows.insert(rows.end(), std::make_move_iterator(ranked.begin()),
               std::make_move_iterator(ranked.end()));
+  rows.insert(rows.end(), std::make_move_iterator(fallbacks.begin()),
+              std::make_move_iterator(fallbacks.end()));
   return rows;
 }
 
@@ -135,6 +145,7 @@ const FuzzyText& ResultRanker::folderMatch(SpecialFolder folder) const {
 std::vector<PaletteItem> ResultRanker::rankedItems(std::string_view text,
                                                    const std::vector<std::string>& excluded,
                                                    std::size_t limit) {
+  usefulMatch_ = false;
   if (limit == 0) return {};
   const FuzzyText query = FuzzyText::fold(text);
   const WallTime now = services_.clock.now();
@@ -233,10 +244,12 @@ void ResultRanker::collectApps(std::span<const CharacterKey> query, const std::s
   };
 
   appTable_.forEachMatch(query, [&](std::size_t index, double score) {
+    const auto order = static_cast<std::uint32_t>(index);
+    const auto pick = pickOf(order);
+    usefulMatch_ = usefulMatch_ || pick > 0 || isUsefulMatch(score, query.size());
     if (const LaunchStats* stats = appTable_.launchStats(index))
       score += boostOf(*stats, now, weight);
-    const auto order = static_cast<std::uint32_t>(index);
-    candidates_.push_back({pickOf(order), score, order});
+    candidates_.push_back({pick, score, order});
   });
 }
 
@@ -245,9 +258,11 @@ void ResultRanker::collectOther(PaletteItem item, const FuzzyText& match,
                                 std::span<const CharacterKey> query, WallTime now, double weight) {
   auto score = fuzzyScore(match.keys(), query);
   if (!score) return;
+  const auto pick = pickOffset(picks_, pickQuery, item.id());
+  usefulMatch_ = usefulMatch_ || pick > 0 || isUsefulMatch(*score, query.size());
   if (rankKey) *score += launchBoost(*rankKey, now, weight);
   const auto order = static_cast<std::uint32_t>(apps_.size() + others_.size());
-  candidates_.push_back({pickOffset(picks_, pickQuery, item.id()), *score, order});
+  candidates_.push_back({pick, *score, order});
   auto title = item.title();
   others_.push_back({std::move(item), std::move(title)});
 }

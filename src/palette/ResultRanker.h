@@ -15,6 +15,7 @@
 #include "calculator/CurrencyRates.h"
 #include "index/AppEntry.h"
 #include "palette/AppMatchTable.h"
+#include "palette/FallbackRows.h"
 #include "palette/PaletteItem.h"
 #include "palette/RowSource.h"
 #include "platform/AppearanceService.h"
@@ -70,6 +71,11 @@ class ResultRanker {
   // Adds a kind of row, ranked with the others (see RowSource). Sources are asked in the order
   // they were added, after the folders and quicklinks.
   void addRowSource(std::unique_ptr<RowSource> source) { sources_.push_back(std::move(source)); }
+  // The searches offered after the ranked rows when the text matches nothing useful: no
+  // calculation, no quicklink by alias, and no ranked row that `isUsefulMatch` by its fuzzy score
+  // (the launch history does not make a poor match a good one) or that the user pinned up for
+  // this text. Without them nothing is offered in their place.
+  void setFallbacks(std::unique_ptr<FallbackRows> fallbacks) { fallbacks_ = std::move(fallbacks); }
 
   // The rows for `typed`, best first, at most `kMaxRows`.
   std::vector<PaletteItem> computeResults(std::string_view typed);
@@ -106,6 +112,7 @@ class ResultRanker {
   SpecialFolderTable folders_;
   Calculator calculate_;
   std::vector<std::unique_ptr<RowSource>> sources_;
+  std::unique_ptr<FallbackRows> fallbacks_;
 
   std::vector<AppEntry> apps_;
   std::vector<Quicklink> quicklinks_;
@@ -123,6 +130,8 @@ class ResultRanker {
   std::unordered_map<std::string, std::string> otherSortKeys_;
 
   // Reused between keystrokes.
+  // Whether the last ranking found a row worth offering for the text.
+  bool usefulMatch_ = false;
   std::vector<Candidate> candidates_;
   std::vector<OtherRow> others_;
   std::vector<std::pair<std::uint32_t, std::int64_t>> appPicks_;

@@ -18,6 +18,8 @@ void RowPerformer::perform(const PaletteItem& item) {
     // contact): the counters keep only which provider was used.
     counted.recordActivation(std::string(idPrefix(PaletteItem::Kind::provider)) + hit->provider.id,
                              hit->provider.name);
+  } else if (const auto* search = std::get_if<FallbackSearch>(&item.payload)) {
+    counted.recordActivation(item.id(), fallbackLabel(*search));
   } else {
     counted.recordActivation(item.id(), item.title());
   }
@@ -86,6 +88,9 @@ void RowPerformer::perform(const PaletteItem& item) {
     case PaletteItem::Kind::provider:
       performProviderRow(std::get<ProviderHit>(item.payload));
       return;
+    case PaletteItem::Kind::fallback:
+      performFallback(std::get<FallbackSearch>(item.payload));
+      return;
   }
 }
 
@@ -104,6 +109,18 @@ void RowPerformer::performProviderRow(const ProviderHit& hit) {
       });
 }
 
+void RowPerformer::performFallback(const FallbackSearch& search) {
+  const std::string name = searchedName(search);
+  auto url = fallbackURL(search);
+  if (!url) {
+    files_.log.error(LogCategory::app, "The search of {} has no usable URL", name);
+    return;
+  }
+  files_.log.info(LogCategory::app, "Searching {} for \u201c{}\u201d", name, search.text);
+  if (!roles_.workspace.openURL(*url))
+    files_.log.error(LogCategory::app, "Nothing opened {} to search {}", *url, name);
+}
+
 void RowPerformer::recordLaunch(const std::string& rankKey) {
   Ranker counted = model_.ranker();
   counted.recordLaunch(rankKey, files_.clock.now());
@@ -115,8 +132,11 @@ void RowPerformer::nudgeSelection(std::int64_t delta) {
   const std::string query = pickQuery(model_.query());
   if (query.empty()) return;
   const auto item = model_.selectedItem();
-  // A provider's rows come after the ranked rows, in the provider's own order: no pin moves them.
-  if (!item || item->kind() == PaletteItem::Kind::provider) return;
+  // A provider's rows and the fallback searches come after the ranked rows, in an order of their
+  // own: no pin moves them.
+  if (!item || item->kind() == PaletteItem::Kind::provider ||
+      item->kind() == PaletteItem::Kind::fallback)
+    return;
   const std::string id = item->id();
 
   QueryPicks nudged = model_.picks();

@@ -16,6 +16,7 @@ namespace orvik {
 class AppModel;
 struct PaletteItem;
 struct ProviderHit;
+struct FallbackSearch;
 
 // Performs the palette's rows with the desktop: launches, opens, moves the window, switches the
 // appearance or copies, and keeps what the user taught (launches, counters, pins) in the stores.
@@ -47,6 +48,7 @@ class RowPerformer {
  private:
   void recordLaunch(const std::string& rankKey);
   void performProviderRow(const ProviderHit& hit);
+  void performFallback(const FallbackSearch& search);
 
   AppModel& model_;
   PaletteFiles files_;

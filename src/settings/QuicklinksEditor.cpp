@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "palette/FallbackRows.h"
 #include "stores/Quicklinks.h"
 
 namespace orvik {
@@ -101,6 +102,27 @@ void QuicklinksEditor::setText(RowId row, Field field, const std::string& text) 
     rowsChanged();
     return;
   }
+}
+
+bool QuicklinksEditor::fallback(RowId row) const {
+  for (const Row& r : rows_) {
+    if (r.id == row) return r.link.fallback;
+  }
+  return false;
+}
+
+void QuicklinksEditor::setFallback(RowId row, bool on) {
+  for (Row& r : rows_) {
+    if (r.id != row) continue;
+    if (r.link.fallback == on) return;
+    r.link.fallback = on;
+    rowsChanged();
+    return;
+  }
+}
+
+bool QuicklinksEditor::canBeFallback(const Quicklink& link) {
+  return canSearch(link.url);
 }
 
 void QuicklinksEditor::setFocused(std::optional<RowId> row) {

@@ -53,6 +53,13 @@ class QuicklinksEditor {
   std::string text(RowId row, Field field) const;
   // Edits a field of a row; nothing happens when the row is gone.
   void setText(RowId row, Field field, const std::string& text);
+  // Whether a row's quicklink is marked as a fallback; false when the row is gone.
+  bool fallback(RowId row) const;
+  // Marks or unmarks a row's quicklink as a fallback, saved as the fields are.
+  void setFallback(RowId row, bool on);
+  // Whether the mark means anything: only a template with a "{query}" slot can search for the
+  // typed text. A mark on another template is kept, for when the slot comes back.
+  static bool canBeFallback(const Quicklink& link);
   // Focus moving into a row's fields selects that row; focus leaving selects nothing new.
   void setFocused(std::optional<RowId> row);
   void setSelection(std::optional<RowId> row);

@@ -58,6 +58,18 @@ inline constexpr std::string_view kQuicklinksUnreadable =
     "examples.";
 inline constexpr std::string_view kTryAgain = "Try Again";
 
+// Quicklinks: the searches offered when nothing matches.
+inline constexpr std::string_view kFallbackColumn = "Fallback";
+inline constexpr std::string_view kFallbackNeedsSlot =
+    "Only a URL with {query} can search for what you type";
+inline constexpr std::string_view kFallbacksSwitch = "Offer searches when nothing matches";
+inline constexpr std::string_view kSearchEngineLabel = "Web search:";
+inline constexpr std::string_view kEngineNeedsSlot =
+    "The web search needs {query} where the text goes";
+inline constexpr std::string_view kFallbacksFooter =
+    "When a text matches nothing, the palette offers to search the web for it, and to search "
+    "each quicklink marked Fallback. Leave the address empty for DuckDuckGo.";
+
 // Insights.
 inline constexpr std::string_view kSummoned = "Summoned";
 inline constexpr std::string_view kThingsPicked = "Things picked";
@@ -73,6 +85,7 @@ inline constexpr std::string_view kWindowActionsHeader = "Window actions";
 inline constexpr std::string_view kAppearanceHeader = "Appearance";
 inline constexpr std::string_view kCalculationsHeader = "Calculations";
 inline constexpr std::string_view kSearchProvidersHeader = "Search providers";
+inline constexpr std::string_view kFallbacksHeader = "Searches when nothing matched";
 
 // About.
 inline constexpr std::string_view kVersion = "Version";

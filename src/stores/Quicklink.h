@@ -9,6 +9,9 @@ struct Quicklink {
   std::string alias;
   std::string name;
   std::string url;  // the template, as the user typed it
+  // Offered with the whole typed text when nothing else matches; only a template with a slot
+  // can take the text.
+  bool fallback = false;
   bool operator==(const Quicklink&) const = default;
 };
 

@@ -66,6 +66,11 @@ std::int64_t integerValue(const json& value, const std::string& path) {
   fail(path, "is not a 64-bit integer");
 }
 
+bool markValue(const json& value, const std::string& path) {
+  if (!value.is_boolean()) fail(path, "is not true or false");
+  return value.get<bool>();
+}
+
 double numberValue(const json& value, const std::string& path) {
   if (!value.is_number()) fail(path, "is not a number");
   return value.get<double>();
@@ -106,7 +111,12 @@ void decodeInto(const json& value, const std::string& path, T& out) {
     expectObject(value, path);
     storedMembers(out, [&](std::string_view key, auto& field) {
       const std::string name(key);
-      decodeInto(member(value, path, name), memberPath(path, name), field);
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>) {
+        auto found = value.find(name);
+        field = found != value.end() && markValue(*found, memberPath(path, name));
+      } else {
+        decodeInto(member(value, path, name), memberPath(path, name), field);
+      }
     });
   } else if constexpr (kIsStoredMap<T>) {
     expectObject(value, path);
@@ -143,6 +153,9 @@ json encoded(const T& value) {
   } else if constexpr (StoredRecord<const T>) {
     json object = json::object();
     storedMembers(value, [&](std::string_view key, const auto& field) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>) {
+        if (!field) return;
+      }
       object[std::string(key)] = encoded(field);
     });
     return object;

@@ -82,6 +82,7 @@ class StoreTextWriter {
   }
 
   void integer(std::int64_t value) { text_ += std::to_string(value); }
+  void mark(bool value) { text_ += value ? "true" : "false"; }
 
   // As `string(formatStoreDate(time))`; the common years without the general formatter.
   void date(WallTime time) {
@@ -154,9 +155,14 @@ void write(StoreTextWriter& out, const T& value) {
     out.string(value);
   } else if constexpr (std::is_same_v<T, std::int64_t>) {
     out.integer(value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out.mark(value);
   } else if constexpr (StoredRecord<const T>) {
     out.beginObject();
     storedMembers(value, [&](std::string_view key, const auto& field) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>) {
+        if (!field) return;
+      }
       out.key(key);
       write(out, field);
     });

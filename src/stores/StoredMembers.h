@@ -18,6 +18,9 @@ namespace orvik {
 // The members of each stored value, each named once. `visit(key, member)` is called for every
 // member in key order, the order the files are written in; the JSON encoder, the direct text
 // writer and the decoder all walk these lists. `Self` is the value type, const or not.
+// A `bool` member is a mark: written only when true, and read as false where it is absent, so
+// files from before the mark existed read as they did, and files with it read in versions that
+// ignore members they do not know.
 
 template <class Self, class Visit>
 requires std::same_as<std::remove_const_t<Self>, LaunchStats>
@@ -51,6 +54,7 @@ template <class Self, class Visit>
 requires std::same_as<std::remove_const_t<Self>, Quicklink>
 void storedMembers(Self& link, Visit&& visit) {
   visit(std::string_view("alias"), link.alias);
+  visit(std::string_view("fallback"), link.fallback);
   visit(std::string_view("name"), link.name);
   visit(std::string_view("url"), link.url);
 }

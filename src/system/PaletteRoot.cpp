@@ -1,5 +1,6 @@
 #include "system/PaletteRoot.h"
 
+#include "palette/FallbackRows.h"
 #include "palette/WindowCommandRows.h"
 #include "stores/UserFolders.h"
 #include "system/DesktopEntryScanner.h"
@@ -48,6 +49,7 @@ std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPe
   // appearance switch is registered here, in the order the ranking asks for them.
   model->addRowSource(
       std::make_unique<WindowCommandRows>(inputs_.defaults, std::move(windowsPerformable)));
+  model->setFallbacks(std::make_unique<FallbackRows>(inputs_.defaults));
   return model;
 }
 

@@ -34,6 +34,20 @@ inline constexpr double kLengthPenaltyPerCharacter = -0.02;
 // An empty query matches everything equally.
 inline constexpr double kEmptyQueryScore = 1.0;
 
+// Whether a match says the user meant this candidate, rather than that the typed characters merely
+// turn up somewhere in it. Scattered through the text, each character earns kScatteredMatch and
+// nothing more, before the penalties; a match worth offering has earned at least one bonus
+// on top of that (a start at position 0, a word start, a run of adjacent characters) that the
+// penalties for its place and length have not used up.
+//
+//   "m" in "music"    10.90 > 1   useful: starts at position 0
+//   "m" in "home"      0.52 <= 1  not useful: one late, scattered character
+//   "vs" in "visual studio code"  11.64 > 2  useful
+//   "zq" scattered over a long name: at most 2 minus the penalties, not useful
+constexpr bool isUsefulMatch(double score, std::size_t queryLength) {
+  return score > static_cast<double>(queryLength) * kScatteredMatch;
+}
+
 constexpr bool isWordSeparator(CharacterKey key) {
   return key == '-' || key == '_' || key == ' ' || key == '.' || key == '/';
 }

@@ -159,6 +159,8 @@ QString ResultRow::actionHint(PaletteItem::Kind kind) {
       return "Run";
     case PaletteItem::Kind::calculation:
       return "Copy";
+    case PaletteItem::Kind::fallback:
+      return "Search";
   }
   return "Open";
 }
@@ -208,8 +210,11 @@ void ResultRow::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
   int titleNatural = titleMetrics.horizontalAdvance(title);
   int titleRoom = available;
   if (!subtitle.isEmpty()) {
-    // The subtitle may take up to half of a crowded row; the title keeps the rest.
+    // The subtitle may take up to half of a crowded row; the title keeps the rest. A search's
+    // title holds what was typed and comes first; its address gives way.
     int subtitleShare = std::min(subtitleMetrics.horizontalAdvance(subtitle), available / 2);
+    if (item.kind() == PaletteItem::Kind::fallback)
+      subtitleShare = std::clamp(available - kSpacing - titleNatural, 0, subtitleShare);
     titleRoom = std::max(0, available - kSpacing - subtitleShare);
     int subtitleLeft = left + std::min(titleNatural, titleRoom) + kSpacing;
     int subtitleRoom = std::max(0, right - subtitleLeft);
@@ -252,6 +257,8 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
                      : themed({"weather-clear"}, "\u2600", true, tint);
         } else if constexpr (std::is_same_v<T, ProviderHit>) {
           return resultIcon(payload, style, tint);
+        } else if constexpr (std::is_same_v<T, FallbackSearch>) {
+          return themed({"system-search", "edit-find"}, "\u2315", true, tint);
         } else {
           static_assert(std::is_same_v<T, Calculation>);
           return themed({"accessories-calculator"}, "=", true, tint);

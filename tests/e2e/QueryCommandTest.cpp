@@ -101,7 +101,19 @@ TEST_F(QueryCommandTest, ACalculationComesFirstWithItsCopyValue) {
   EXPECT_EQ(first["kind"].toString(), "calculation");
   EXPECT_EQ(first["id"].toString(), "calc");
   EXPECT_EQ(first["copyValue"].toString(), "4");
+}
 
+TEST_F(QueryCommandTest, ATextMatchingNothingGivesTheWebSearchUnlessSwitchedOff) {
+  QJsonObject searched = json({"zzqq", "x&y"});
+  EXPECT_FALSE(searched["emptyState"].toBool());
+  ASSERT_EQ(searched["rows"].toArray().size(), 1);
+  const QJsonObject web = searched["rows"].toArray()[0].toObject();
+  EXPECT_EQ(web["kind"].toString(), "fallback");
+  EXPECT_EQ(web["id"].toString(), "fallback:web");
+  EXPECT_EQ(web["title"].toString(), QString::fromUtf8("Search the web for \u201czzqq x&y\u201d"));
+  EXPECT_EQ(web["subtitle"].toString(), "https://duckduckgo.com/?q=zzqq%20x%26y");
+
+  home.write("config/Orvik/Orvik.conf", "[General]\nfallbacksEnabled=false\n");
   QJsonObject none = json({"zzqqxxyy"});
   EXPECT_TRUE(none["emptyState"].toBool());
   EXPECT_TRUE(none["rows"].toArray().isEmpty());

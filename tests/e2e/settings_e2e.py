@@ -2,7 +2,8 @@
 """The settings window as a screen-reader user meets it, on a private X desktop with the
 accessibility bus: `orvik settings` starts Orvik and opens the window at General, "Open at login"
 writes and removes the autostart entry, a quicklink added in the table is saved and offered by
-the palette, and the palette's highlighted row is read as the focused list item.
+the palette, marked in the Fallback column it is offered for a text that matches nothing, and the
+palette's highlighted row is read as the focused list item.
 
 Usage (inside with-desktop.sh --services org.a11y.Bus): settings_e2e.py ORVIK_BINARY
 """
@@ -202,6 +203,26 @@ try:
              lambda: file_contains(QUICKLINKS, '"alias": "zq"') and
              file_contains(QUICKLINKS, "Zephyr Query"))
 
+    # The Fallback column: a mark for each row, which a link without {query} cannot take.
+    def marks():
+        found = find(quicklinks, pyatspi.ROLE_CHECK_BOX, "Fallback")
+        return found if len(found) == rows_before + 1 else None
+
+    fallback_marks = wait_for("a Fallback mark on every row", marks)
+    if fallback_marks[0].getState().contains(pyatspi.STATE_ENABLED):
+        fail("the mark of GitHub, a link without {query}, can be set")
+    new_mark = fallback_marks[-1]
+    wait_for("the new link's mark to be settable",
+             lambda: new_mark.getState().contains(pyatspi.STATE_ENABLED))
+    if file_contains(QUICKLINKS, "fallback"):
+        fail("a mark was written before any was set:\n" + open(QUICKLINKS).read())
+    press(new_mark)
+    wait_for("quicklinks.json to mark the new link as a fallback",
+             lambda: file_contains(QUICKLINKS, '"fallback": true'))
+    switch = find(quicklinks, pyatspi.ROLE_CHECK_BOX, "Offer searches when nothing matches")
+    if not switch or not switch[0].getState().contains(pyatspi.STATE_CHECKED):
+        fail("the fallbacks' switch is missing or off by default")
+
     # The palette offers it, and its highlighted row is read as the focused list item.
     if orvik("toggle").returncode != 0:
         fail("orvik toggle failed")
@@ -239,6 +260,18 @@ try:
         subprocess.run(["xdotool", "key", "Down"], check=True)
         wait_for("the highlight to move to the second row",
                  lambda: [r.name for r in focused_rows()] == [row_names()[1]])
+
+    # A text that matches nothing offers the web search, then the marked link.
+    subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "40", "qqzzxx"], check=True)
+    wanted = ["Search the web for \u201cqqzzxx\u201d", "Search Zephyr Query for \u201cqqzzxx\u201d"]
+
+    def searches_offered():
+        names = row_names()
+        places = [next((i for i, name in enumerate(names) if w in name), None) for w in wanted]
+        return None not in places and places == sorted(places) and places[-1] == len(names) - 1
+
+    wait_for("the searches, last, for a text that matches nothing", searches_offered)
     print("settings end-to-end: ok")
 finally:
     for pid in started:

@@ -77,6 +77,11 @@ TEST_F(AppModelActivationTest, EachKindCountsSavesThenActsInOrder) {
        {{LogCategory::app, LogLevel::info, "Copied 1234.5"}},
        std::nullopt,
        "Calculations"},
+      {{FallbackSearch{std::nullopt, "https://duckduckgo.com/?q={query}", "a&b c"}},
+       {"open https://duckduckgo.com/?q=a%26b%20c"},
+       {{LogCategory::app, LogLevel::info, "Searching the web for \u201ca&b c\u201d"}},
+       std::nullopt,
+       "Search the web"},
   };
   for (const auto& c : cases) {
     const std::string id = c.item.id();
@@ -126,6 +131,36 @@ TEST_F(AppModelActivationTest, FailuresAreLoggedAndTheLaunchStillCounts) {
   EXPECT_EQ(launches("gh|https://github.com/search?q={query}"), 2);
   EXPECT_EQ(h.model->insights().activations.at("link:gh|https://github.com/search?q={query}"), 2)
       << "different texts after the alias are one quicklink";
+}
+
+TEST_F(AppModelActivationTest, ATextMatchingNothingOffersSearchesThatOpenOrSayWhyNot) {
+  h.defaults.setString("fallbackSearchURL", "https://search.example.org/?q={query}");
+  h.model->setQuicklinks({{"w", "Wikipedia", "https://en.wikipedia.org/wiki/{query}", true}});
+  h.model->setQuery("zzqq xy");
+  ASSERT_EQ(h.model->results().size(), 2u);
+  const PaletteItem web = *h.model->selectedItem();
+  EXPECT_EQ(web.title(), "Search the web for \u201czzqq xy\u201d");
+  h.performer->perform(web);
+  h.performer->perform(h.model->results()[1]);
+  EXPECT_EQ(h.effects.list, (std::vector<std::string>{
+                                "open https://search.example.org/?q=zzqq%20xy",
+                                "open https://en.wikipedia.org/wiki/zzqq%20xy",
+                            }));
+  EXPECT_EQ(h.model->insights().labels.at("fallback:w|https://en.wikipedia.org/wiki/{query}"),
+            "Search Wikipedia");
+
+  h.workspace.opens = false;
+  h.performer->perform(web);
+  h.performer->perform({FallbackSearch{std::nullopt, "http://[bad", "x"}});
+  EXPECT_TRUE(h.log.contains(LogCategory::app, LogLevel::error,
+                             "Nothing opened https://search.example.org/?q=zzqq%20xy to search "
+                             "the web"));
+  EXPECT_TRUE(
+      h.log.contains(LogCategory::app, LogLevel::error, "The search of the web has no usable URL"));
+  EXPECT_EQ(h.model->insights().activations.at("fallback:web"), 3);
+
+  h.performer->nudgeSelection(1);
+  EXPECT_TRUE(h.model->picks().picks.empty()) << "no pin moves a search";
 }
 
 TEST_F(AppModelActivationTest, AQuicklinkWithoutAUsableURLOpensNothingAndRecordsNoLaunch) {

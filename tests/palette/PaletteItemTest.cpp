@@ -120,7 +120,7 @@ TEST(PaletteItem, KindsHaveExactRawValues) {
     EXPECT_EQ(kindFromRawValue(rawValue(kind)), kind);
   }
   EXPECT_EQ(raw, (std::vector<std::string>{"app", "folder", "quicklink", "command", "appearance",
-                                           "calculation", "provider"}));
+                                           "calculation", "provider", "fallback"}));
   for (const char* notAKind : {"App", "link:", "link", "cmd", "calc", "", "apps"}) {
     EXPECT_EQ(kindFromRawValue(notAKind), std::nullopt) << notAKind;
   }

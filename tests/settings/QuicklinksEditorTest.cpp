@@ -55,6 +55,35 @@ TEST_F(QuicklinksEditorTest, ABurstOfTypingIsWrittenOnceAfterTheLastKeystroke) {
   EXPECT_EQ(editor->saved(), fileLinks());
 }
 
+TEST_F(QuicklinksEditorTest, TheFallbackMarkIsSavedLikeTheFieldsAndKeptWhereItMeansNothing) {
+  writeLinks({{"gh", "GitHub", "https://github.com"},
+              {"w", "Wikipedia", "https://en.wikipedia.org/wiki/{query}"}});
+  editor->load();
+  queue.advance(1s);
+  const auto plain = editor->rows()[0].id;
+  const auto search = editor->rows()[1].id;
+  EXPECT_FALSE(QuicklinksEditor::canBeFallback(editor->rows()[0].link));
+  EXPECT_TRUE(QuicklinksEditor::canBeFallback(editor->rows()[1].link));
+
+  editor->setFallback(search, true);
+  EXPECT_TRUE(editor->fallback(search));
+  queue.advance(QuicklinksEditor::kSaveDelay);
+  EXPECT_TRUE(fileLinks()[1].fallback);
+  EXPECT_NE(fileText().find("\"fallback\": true"), std::string::npos) << fileText();
+
+  // Losing the slot leaves the mark in the file, where it waits for the slot to come back.
+  editor->setText(search, Field::url, "https://en.wikipedia.org");
+  queue.advance(QuicklinksEditor::kSaveDelay);
+  EXPECT_FALSE(QuicklinksEditor::canBeFallback(editor->rows()[1].link));
+  EXPECT_TRUE(fileLinks()[1].fallback);
+
+  editor->setFallback(search, false);
+  editor->setFallback(plain, false);
+  queue.advance(QuicklinksEditor::kSaveDelay);
+  EXPECT_EQ(fileText().find("fallback"), std::string::npos) << fileText();
+  EXPECT_FALSE(editor->fallback(12345)) << "a row that is gone";
+}
+
 TEST_F(QuicklinksEditorTest, RowsWithoutAnAliasOrURLAreNotWritten) {
   writeLinks({{"gh", "GitHub", "https://github.com"}});
   editor->load();

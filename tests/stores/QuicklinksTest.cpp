@@ -32,6 +32,64 @@ TEST_F(QuicklinksTest, AMissingFileIsCreatedWithTheExamples) {
   EXPECT_TRUE(log.entries().empty());
 }
 
+// What a version that marks fallbacks writes: the mark is a member of its own, present only
+// where true.
+constexpr std::string_view kFileWithAFallback = R"([
+  {
+    "alias": "gh",
+    "name": "GitHub",
+    "url": "https:\/\/github.com"
+  },
+  {
+    "alias": "w",
+    "fallback": true,
+    "name": "Wikipedia",
+    "url": "https:\/\/en.wikipedia.org\/wiki\/Special:Search?search={query}"
+  }
+]
+)";
+
+// The mark reads where it is and is written back only where it is true, so a file without marks
+// and a file with them both come back byte for byte. (Versions that know no mark read the marked
+// file too: unknown members are ignored, as the history of this test shows.)
+TEST_F(QuicklinksTest, OldAndMarkedFilesRoundTripByteForByte) {
+  write("quicklinks.json", std::string(kFileWithAFallback));
+  std::vector<Quicklink> expected = {
+      {"gh", "GitHub", "https://github.com"},
+      {"w", "Wikipedia", "https://en.wikipedia.org/wiki/Special:Search?search={query}", true},
+  };
+  auto marked = loadQuicklinks(store);
+  EXPECT_EQ(marked, expected);
+  store.writeStore(*marked, "quicklinks.json");
+  EXPECT_EQ(TempDir::read(file("quicklinks.json")), kFileWithAFallback);
+
+  store.writeStore(exampleQuicklinks(), "quicklinks.json");
+  const std::string old = TempDir::read(file("quicklinks.json"));
+  EXPECT_EQ(old.find("fallback"), std::string::npos) << old;
+  auto examples = loadQuicklinks(store);
+  EXPECT_EQ(examples, exampleQuicklinks());
+  for (const auto& link : *examples)
+    EXPECT_FALSE(link.fallback) << link.name;
+  store.writeStore(*examples, "quicklinks.json");
+  EXPECT_EQ(TempDir::read(file("quicklinks.json")), old);
+  EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(QuicklinksTest, AMarkThatIsNotTrueOrFalseMakesTheFileUnreadable) {
+  const std::string link = R"("alias": "w", "name": "W", "url": "https://w.example/{query}")";
+  write("quicklinks.json", "[{" + link + R"(, "fallback": false}])");
+  auto unmarked = loadQuicklinks(store);
+  ASSERT_TRUE(unmarked);
+  EXPECT_FALSE((*unmarked)[0].fallback);
+  for (const std::string mark : {R"("yes")", "1", "null"}) {
+    write("quicklinks.json", "[{" + link + R"(, "fallback": )" + mark + "}]");
+    EXPECT_FALSE(loadQuicklinks(store)) << mark;
+  }
+  EXPECT_TRUE(
+      logged(LogLevel::error,
+             "Could not read quicklinks.json: Member \"[0].fallback\" is not true or false"));
+}
+
 TEST_F(QuicklinksTest, AnUnreadableFileStaysExactlyAsItIs) {
   const std::string broken = "[{\"alias\": \"gh\", \"url\": \"https://github.com\"}]\n";
   write("quicklinks.json", broken);

@@ -210,7 +210,8 @@ TEST(StoreEncoding, DirectTextMatchesTheJsonEncoderByteForByte) {
     picks.picks[text]["other"] = 1;
     insights.activations[text] = number;
     insights.labels[text] = texts[texts.size() - 1 - i];
-    links.push_back({text, texts[(i + 1) % texts.size()], "https://example.org/" + text});
+    links.push_back(
+        {text, texts[(i + 1) % texts.size()], "https://example.org/" + text, i % 2 == 0});
   }
 
   // Dates across the whole range a time point holds (years 1677 to 2262), around the epoch and on

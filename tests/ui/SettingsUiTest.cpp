@@ -240,6 +240,50 @@ TEST_F(SettingsUiTest, AQuicklinkTypedIntoTheTableIsSavedHalfASecondLater) {
   EXPECT_EQ(view->field(first, QuicklinksEditor::Field::url), nullptr);
 }
 
+TEST_F(SettingsUiTest, TheFallbackColumnFollowsTheURLAndTheSearchesHaveTheirSettings) {
+  SettingsWindow* window = show(SettingsTab::quicklinks);
+  auto* view = static_cast<QuicklinksSettingsView*>(window->page(SettingsTab::quicklinks));
+  const auto& rows = view->editor().rows();
+  ASSERT_EQ(rows.size(), 3u) << "the examples";
+  QCheckBox* plain = view->fallbackBox(rows[0].id);   // GitHub, no {query}
+  QCheckBox* search = view->fallbackBox(rows[1].id);  // GitHub search
+  ASSERT_TRUE(plain && search);
+  EXPECT_EQ(search->accessibleName(), "Fallback");
+  EXPECT_FALSE(plain->isEnabled());
+  EXPECT_FALSE(plain->isChecked());
+  EXPECT_EQ(plain->toolTip(), qs(Texts::kFallbackNeedsSlot));
+  EXPECT_TRUE(search->isEnabled());
+
+  search->click();
+  queue.advance(QuicklinksEditor::kSaveDelay);
+  const auto quicklinksFile = dir / "data/Orvik/quicklinks.json";
+  EXPECT_NE(TempDir::read(quicklinksFile).find("\"fallback\": true"), std::string::npos);
+  // Without its slot the mark shows off and cannot be changed; with the slot back, it is there.
+  QLineEdit* url = view->field(rows[1].id, QuicklinksEditor::Field::url);
+  url->setText("https://github.com/search");
+  EXPECT_FALSE(search->isEnabled());
+  EXPECT_FALSE(search->isChecked());
+  url->setText("https://github.com/search?q={query}");
+  EXPECT_TRUE(search->isEnabled());
+  EXPECT_TRUE(search->isChecked());
+
+  EXPECT_TRUE(view->fallbacksSwitch()->isChecked()) << "on unless switched off";
+  view->fallbacksSwitch()->click();
+  EXPECT_EQ(defaults.stringValue("fallbacksEnabled"), "false");
+  QLineEdit* engine = view->engineField();
+  EXPECT_EQ(engine->placeholderText(), "https://duckduckgo.com/?q={query}");
+  QTest::keyClicks(engine, "https://search.example.org/");
+  EXPECT_EQ(defaults.stringValue("fallbackSearchURL"), "https://search.example.org/");
+  EXPECT_TRUE(view->engineWarning()->isVisibleTo(window))
+      << "an engine without {query} says why it searches nothing";
+  EXPECT_EQ(view->engineWarning()->text(), qs(Texts::kEngineNeedsSlot));
+  QTest::keyClicks(engine, "?q={query}");
+  EXPECT_FALSE(view->engineWarning()->isVisibleTo(window));
+  engine->selectAll();
+  QTest::keyClick(engine, Qt::Key_Backspace);
+  EXPECT_EQ(defaults.stringValue("fallbackSearchURL"), std::nullopt) << "empty is the default";
+}
+
 TEST_F(SettingsUiTest, AnUnreadableQuicklinksFileIsExplainedAndKept) {
   const std::string broken = "[{\"alias\": 1}";
   dir.write("data/Orvik/quicklinks.json", broken);

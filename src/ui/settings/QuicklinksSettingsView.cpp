@@ -1,5 +1,6 @@
 #include "ui/settings/QuicklinksSettingsView.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@ using Field = QuicklinksEditor::Field;
 constexpr int kTableHeight = 230;
 constexpr int kAliasWidth = 80;
 constexpr int kNameWidth = 140;
+constexpr int kFallbackWidth = 64;
 constexpr int kColumnGap = 6;
 
 struct Column {
@@ -51,11 +53,15 @@ void placeInColumn(QHBoxLayout* row, QWidget* widget, const Column& column) {
 struct QuicklinksSettingsView::RowWidgets {
   QWidget* row = nullptr;
   QLineEdit* fields[3] = {};
+  QCheckBox* fallback = nullptr;
 };
 
 QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queue,
-                                               Workspace& workspace, QWidget* parent)
-    : QWidget(parent), editor_(std::make_unique<QuicklinksEditor>(store, queue, workspace)) {
+                                               Workspace& workspace, Defaults& defaults,
+                                               QWidget* parent)
+    : QWidget(parent),
+      editor_(std::make_unique<QuicklinksEditor>(store, queue, workspace)),
+      fallbackSettings_(defaults) {
   QVBoxLayout* page = makeSettingsPage(this);
 
   editorSection_ = new FormSection({}, this);
@@ -69,6 +75,13 @@ QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queu
     title->setFont(font);
     placeInColumn(header, title, column);
   }
+  auto* fallbackTitle = new QLabel(qs(Texts::kFallbackColumn), this);
+  QFont fallbackFont = fallbackTitle->font();
+  fallbackFont.setWeight(QFont::DemiBold);
+  fallbackTitle->setFont(fallbackFont);
+  fallbackTitle->setFixedWidth(kFallbackWidth);
+  fallbackTitle->setAlignment(Qt::AlignCenter);
+  header->addWidget(fallbackTitle);
   editorSection_->rows()->addLayout(header);
 
   table_ = new QWidget(this);
@@ -132,6 +145,24 @@ QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queu
   connect(reveal, &QPushButton::clicked, this, [this] { editor_->revealFile(); });
   connect(retry, &QPushButton::clicked, this, [this] { editor_->load(); });
 
+  fallbacksSection_ = new FormSection({}, this);
+  fallbacksSwitch_ = fallbacksSection_->addSwitch(qs(Texts::kFallbacksSwitch));
+  engine_ = new QLineEdit(this);
+  engine_->setPlaceholderText(qs(FallbackSettings::defaultEngine()));
+  engine_->setMinimumWidth(320);
+  fallbacksSection_->addRow(qs(Texts::kSearchEngineLabel), engine_);
+  engineWarning_ = new WarningLabel({}, this);
+  fallbacksSection_->addWidget(engineWarning_);
+  fallbacksSection_->setFooter(Texts::kFallbacksFooter);
+  page->addWidget(fallbacksSection_);
+  connect(fallbacksSwitch_, &QCheckBox::toggled, this,
+          [this](bool on) { fallbackSettings_.setEnabled(on); });
+  connect(engine_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    fallbackSettings_.setEngine(text.trimmed().toStdString());
+    showFallbackSettings();
+  });
+  showFallbackSettings();
+
   editor_->setOnChange([this](QuicklinksEditor::Change change) { changed(change); });
   showSelection();
 }
@@ -141,7 +172,39 @@ QuicklinksSettingsView::~QuicklinksSettingsView() {
   for (auto& [id, row] : rows_) {
     for (QLineEdit* field : row->fields)
       field->removeEventFilter(this);
+    row->fallback->removeEventFilter(this);
   }
+}
+
+QCheckBox* QuicklinksSettingsView::fallbackBox(QuicklinksEditor::RowId row) const {
+  auto found = rows_.find(row);
+  return found == rows_.end() ? nullptr : found->second->fallback;
+}
+
+void QuicklinksSettingsView::showFallback(QuicklinksEditor::RowId row) {
+  QCheckBox* box = fallbackBox(row);
+  if (!box) return;
+  Quicklink link{{}, {}, editor_->text(row, Field::url), editor_->fallback(row)};
+  const bool meaningful = QuicklinksEditor::canBeFallback(link);
+  // Unset and dimmed where the URL cannot take the text; the mark itself is kept.
+  const QSignalBlocker quiet(box);
+  box->setEnabled(meaningful);
+  box->setChecked(meaningful && link.fallback);
+  box->setToolTip(meaningful ? QString() : qs(Texts::kFallbackNeedsSlot));
+  box->setAccessibleDescription(meaningful ? QString() : qs(Texts::kFallbackNeedsSlot));
+}
+
+void QuicklinksSettingsView::showFallbackSettings() {
+  const QSignalBlocker quietSwitch(fallbacksSwitch_);
+  fallbacksSwitch_->setChecked(fallbackSettings_.enabled());
+  const QString engine = QString::fromStdString(fallbackSettings_.engine());
+  if (engine_->text().trimmed() != engine) {
+    const QSignalBlocker quietEngine(engine_);
+    engine_->setText(engine);
+  }
+  auto warning = fallbackSettings_.engineWarning();
+  engineWarning_->setText(warning ? qs(*warning) : QString());
+  engineWarning_->setVisible(warning.has_value());
 }
 
 QLineEdit* QuicklinksSettingsView::field(QuicklinksEditor::RowId row, Field field) const {
@@ -153,6 +216,7 @@ QLineEdit* QuicklinksSettingsView::field(QuicklinksEditor::RowId row, Field fiel
 void QuicklinksSettingsView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   editor_->load();
+  showFallbackSettings();
 }
 
 void QuicklinksSettingsView::changed(QuicklinksEditor::Change change) {
@@ -189,6 +253,7 @@ void QuicklinksSettingsView::syncRows() {
     }
     for (QLineEdit* field : it->second->fields)
       field->removeEventFilter(this);
+    it->second->fallback->removeEventFilter(this);
     delete it->second->row;
     it = rows_.erase(it);
   }
@@ -215,9 +280,24 @@ void QuicklinksSettingsView::syncRows() {
         connect(edit, &QLineEdit::textChanged, this,
                 [this, id = row.id, f = column.field](const QString& text) {
                   editor_->setText(id, f, text.toStdString());
+                  if (f == Field::url) showFallback(id);
                 });
         widgets->fields[static_cast<int>(column.field)] = edit;
       }
+      // A checkbox centred in its column, named by the column's title as the fields are.
+      auto* cell = new QWidget(widgets->row);
+      cell->setFixedWidth(kFallbackWidth);
+      auto* centred = new QHBoxLayout(cell);
+      centred->setContentsMargins(0, 0, 0, 0);
+      widgets->fallback = new QCheckBox(cell);
+      widgets->fallback->setAccessibleName(qs(Texts::kFallbackColumn));
+      widgets->fallback->setProperty("quicklinkRow", QVariant::fromValue<qulonglong>(row.id));
+      widgets->fallback->installEventFilter(this);
+      centred->addWidget(widgets->fallback, 0, Qt::AlignCenter);
+      line->addWidget(cell);
+      connect(widgets->fallback, &QCheckBox::toggled, this,
+              [this, id = row.id](bool on) { editor_->setFallback(id, on); });
+      showFallback(row.id);
     }
     tableRows_->insertWidget(position++, widgets->row);
   }

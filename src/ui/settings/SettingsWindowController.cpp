@@ -29,8 +29,8 @@ SettingsWindow* SettingsWindowController::build() {
       {services_.defaults, services_.hotkey, services_.togglePalette}, services_.checkForUpdates,
       {services_.shortcutAdvice, services_.takeOverShortcut, services_.openShortcutSettings});
   general_ = general;
-  auto* quicklinks =
-      new QuicklinksSettingsView(services_.store, services_.queue, services_.workspace);
+  auto* quicklinks = new QuicklinksSettingsView(services_.store, services_.queue,
+                                                services_.workspace, services_.defaults);
   if (!services_.searchProviders && !noProviders_)
     noProviders_ = std::make_unique<ProviderCatalog>(services_.defaults);
   ProviderCatalog& catalog = services_.searchProviders ? *services_.searchProviders : *noProviders_;
