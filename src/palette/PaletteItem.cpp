@@ -43,6 +43,8 @@ std::string_view rawValue(PaletteItem::Kind kind) {
       return "calculation";
     case PaletteItem::Kind::provider:
       return "provider";
+    case PaletteItem::Kind::session:
+      return "session";
   }
   return "app";
 }
@@ -70,6 +72,8 @@ std::string_view idPrefix(PaletteItem::Kind kind) {
       return "calc";
     case PaletteItem::Kind::provider:
       return "provider:";
+    case PaletteItem::Kind::session:
+      return "session:";
   }
   return "app:";
 }
@@ -87,6 +91,9 @@ std::string PaletteItem::id() const {
                         [](const ProviderHit& hit) {
                           return "provider:" + hit.provider.id + "/" + hit.result.id;
                         },
+                        [](const SessionCommand& command) {
+                          return "session:" + std::string(rawValue(command.action));
+                        },
                     },
                     payload);
 }
@@ -101,25 +108,28 @@ std::string PaletteItem::title() const {
           [](Appearance::Target target) { return std::string(Appearance::title(target)); },
           [](const Calculation& calculation) { return calculation.display; },
           [](const ProviderHit& hit) { return hit.result.title; },
+          [](const SessionCommand& command) { return orvik::title(command); },
       },
       payload);
 }
 
 std::optional<std::string> PaletteItem::subtitle() const {
   using Text = std::optional<std::string>;
-  return std::visit(Overloaded{
-                        [](const AppEntry&) -> Text { return std::nullopt; },
-                        [](const LocatedFolder& place) -> Text { return place.displayPath; },
-                        [](const QuicklinkHit& hit) -> Text { return quicklinkSubtitle(hit); },
-                        [](WindowAction) -> Text { return "Window"; },
-                        [](Appearance::Target) -> Text { return "System"; },
-                        [](const Calculation&) -> Text { return std::nullopt; },
-                        [](const ProviderHit& hit) -> Text {
-                          if (hit.result.description.empty()) return std::nullopt;
-                          return hit.result.description;
-                        },
-                    },
-                    payload);
+  return std::visit(
+      Overloaded{
+          [](const AppEntry&) -> Text { return std::nullopt; },
+          [](const LocatedFolder& place) -> Text { return place.displayPath; },
+          [](const QuicklinkHit& hit) -> Text { return quicklinkSubtitle(hit); },
+          [](WindowAction) -> Text { return "Window"; },
+          [](Appearance::Target) -> Text { return "System"; },
+          [](const Calculation&) -> Text { return std::nullopt; },
+          [](const ProviderHit& hit) -> Text {
+            if (hit.result.description.empty()) return std::nullopt;
+            return hit.result.description;
+          },
+          [](const SessionCommand& command) -> Text { return orvik::subtitle(command); },
+      },
+      payload);
 }
 
 std::optional<std::string> rankKey(const PaletteItem& item) {
@@ -132,6 +142,7 @@ std::optional<std::string> rankKey(const PaletteItem& item) {
                         [](Appearance::Target) -> Key { return std::nullopt; },
                         [](const Calculation&) -> Key { return std::nullopt; },
                         [](const ProviderHit&) -> Key { return std::nullopt; },
+                        [](const SessionCommand&) -> Key { return std::nullopt; },
                     },
                     item.payload);
 }
@@ -164,6 +175,11 @@ std::size_t std::hash<orvik::PaletteItem>::operator()(
             hashCombine(seed, hit.result.id);
             hashCombine(seed, hit.result.title);
             hashCombine(seed, hit.text);
+          },
+          [&](const SessionCommand& command) {
+            hashCombine(seed, rawValue(command.action));
+            hashCombine(seed, static_cast<int>(command.stage));
+            hashCombine(seed, command.refusal);
           },
       },
       item.payload);

@@ -13,6 +13,7 @@
 #include "index/AppEntry.h"
 #include "palette/Appearance.h"
 #include "palette/ProviderHit.h"
+#include "palette/SessionCommand.h"
 #include "platform/WindowAction.h"
 #include "stores/FolderTables.h"
 #include "stores/Quicklink.h"
@@ -22,12 +23,12 @@ namespace orvik {
 // One row of the palette and the thing performing it acts on. A plain value.
 // `id` is the key the learning stores (picks, usage counters) keep, so its text must not change.
 struct PaletteItem {
-  // The seven kinds, in the order any list of them is presented. The order is also the payload's
+  // The eight kinds, in the order any list of them is presented. The order is also the payload's
   // alternative index, which hashing feeds in first.
-  enum class Kind { app, folder, quicklink, command, appearance, calculation, provider };
+  enum class Kind { app, folder, quicklink, command, appearance, calculation, provider, session };
 
   using Payload = std::variant<AppEntry, LocatedFolder, QuicklinkHit, WindowAction,
-                               Appearance::Target, Calculation, ProviderHit>;
+                               Appearance::Target, Calculation, ProviderHit, SessionCommand>;
 
   Payload payload;
 
@@ -39,10 +40,10 @@ struct PaletteItem {
   bool operator==(const PaletteItem&) const = default;
 };
 
-inline constexpr std::array<PaletteItem::Kind, 7> kAllKinds = {
+inline constexpr std::array<PaletteItem::Kind, 8> kAllKinds = {
     PaletteItem::Kind::app,      PaletteItem::Kind::folder,     PaletteItem::Kind::quicklink,
     PaletteItem::Kind::command,  PaletteItem::Kind::appearance, PaletteItem::Kind::calculation,
-    PaletteItem::Kind::provider,
+    PaletteItem::Kind::provider, PaletteItem::Kind::session,
 };
 
 // Each kind is the index of its payload's alternative: a new kind of row goes into both lists, at
@@ -59,6 +60,7 @@ static_assert(kKindHolds<PaletteItem::Kind::command, WindowAction>);
 static_assert(kKindHolds<PaletteItem::Kind::appearance, Appearance::Target>);
 static_assert(kKindHolds<PaletteItem::Kind::calculation, Calculation>);
 static_assert(kKindHolds<PaletteItem::Kind::provider, ProviderHit>);
+static_assert(kKindHolds<PaletteItem::Kind::session, SessionCommand>);
 
 std::string_view rawValue(PaletteItem::Kind kind);
 // Only the exact raw values name a kind.

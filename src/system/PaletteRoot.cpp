@@ -1,5 +1,6 @@
 #include "system/PaletteRoot.h"
 
+#include "palette/SessionCommandRows.h"
 #include "palette/WindowCommandRows.h"
 #include "stores/UserFolders.h"
 #include "system/DesktopEntryScanner.h"
@@ -31,13 +32,15 @@ PaletteRoot::PaletteRoot(PaletteInputs inputs)
 
 PaletteRoot::~PaletteRoot() {
   performingWindows_ = nullptr;
+  session_.reset();
   providerSearch_.reset();
   performer_.reset();
   refresher_.reset();
   model_.reset();
 }
 
-std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPerformable) {
+std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPerformable,
+                                                 bool answering) {
   auto model = std::make_unique<AppModel>(
       AppModel::Services{inputs_.clock, inputs_.defaults, inputs_.screens, inputs_.appearance},
       [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
@@ -48,6 +51,16 @@ std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPe
   // appearance switch is registered here, in the order the ranking asks for them.
   model->addRowSource(
       std::make_unique<WindowCommandRows>(inputs_.defaults, std::move(windowsPerformable)));
+  model->addRowSource(std::make_unique<SessionCommandRows>(
+      inputs_.defaults, [this, answering]() -> std::vector<SessionCommand> {
+        if (!session_) return {};
+        auto rows = session_->rows();
+        if (answering) {
+          for (auto& row : rows)
+            row = SessionCommand{row.action, SessionCommand::Stage::ready, {}};
+        }
+        return rows;
+      }));
   return model;
 }
 
@@ -77,9 +90,18 @@ ProviderSearch& PaletteRoot::searchProviders(ProviderSearch::Roles roles) {
   return *providerSearch_;
 }
 
+SessionCommands& PaletteRoot::sessionCommands(SessionCommands::Roles roles) {
+  if (!session_) {
+    session_ = std::make_unique<SessionCommands>(roles);
+    session_->setOnChange([this] { model_->refreshResults(true); });
+    session_->refresh();
+  }
+  return *session_;
+}
+
 std::unique_ptr<AppModel> PaletteRoot::makeAnsweringModel() {
   // A terminal has no window of the user's to act on.
-  return makeModel({});
+  return makeModel({}, true);
 }
 
 std::unique_ptr<AppModel> PaletteRoot::makeChoiceModel(AppModel::Services services,

@@ -145,6 +145,25 @@ QPixmap tinted(const QIcon& icon, const QColor& tint) {
   return pixmap;
 }
 
+// A session command's theme icon, and the glyph drawn where the theme has none.
+std::pair<QStringList, QString> sessionSymbol(SessionAction action) {
+  switch (action) {
+    case SessionAction::lock:
+      return {{"system-lock-screen"}, "\u26BF"};
+    case SessionAction::logOut:
+      return {{"system-log-out"}, "\u21E5"};
+    case SessionAction::suspend:
+      return {{"system-suspend"}, "\u263E"};
+    case SessionAction::hibernate:
+      return {{"system-suspend-hibernate"}, "\u2744"};
+    case SessionAction::restart:
+      return {{"system-reboot"}, "\u21BB"};
+    case SessionAction::shutDown:
+      return {{"system-shutdown"}, "\u23FB"};
+  }
+  return {{"system-shutdown"}, "\u23FB"};
+}
+
 }  // namespace
 
 QString ResultRow::actionHint(PaletteItem::Kind kind) {
@@ -156,6 +175,7 @@ QString ResultRow::actionHint(PaletteItem::Kind kind) {
       return "Open";
     case PaletteItem::Kind::command:
     case PaletteItem::Kind::appearance:
+    case PaletteItem::Kind::session:
       return "Run";
     case PaletteItem::Kind::calculation:
       return "Copy";
@@ -252,6 +272,9 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
                      : themed({"weather-clear"}, "\u2600", true, tint);
         } else if constexpr (std::is_same_v<T, ProviderHit>) {
           return resultIcon(payload, style, tint);
+        } else if constexpr (std::is_same_v<T, SessionCommand>) {
+          auto [names, glyph] = sessionSymbol(payload.action);
+          return themed(names, glyph, true, tint);
         } else {
           static_assert(std::is_same_v<T, Calculation>);
           return themed({"accessories-calculator"}, "=", true, tint);
