@@ -79,8 +79,9 @@ class DBusSessionControlTest : public ::testing::Test {
     EXPECT_TRUE(services_->waitForStarted(30000));
     EXPECT_TRUE(testing::eventually([&] { return services_->canReadLine(); }, 30s))
         << "the stand-ins never became ready";
-    ++connections_;
-    const QString suffix = QString::number(connections_);
+    // A name already used gives back that connection, to a bus an earlier case may have ended.
+    static int connections = 0;
+    const QString suffix = QString::number(++connections);
     control_ = std::make_unique<DBusSessionControl>(
         QDBusConnection::connectToBus(systemBus_.address(), "system" + suffix),
         QDBusConnection::connectToBus(sessionBus_.address(), "session" + suffix), sessionId, log);
@@ -140,7 +141,6 @@ class DBusSessionControlTest : public ::testing::Test {
  private:
   std::unique_ptr<QProcess> services_;
   std::unique_ptr<DBusSessionControl> control_;
-  int connections_ = 0;
 };
 
 using enum SessionAction;

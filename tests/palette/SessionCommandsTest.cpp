@@ -25,6 +25,8 @@ class SessionCommandsTest : public ::testing::Test {
   // The session rows shown for `text`, by id.
   std::vector<std::string> sessionIds(const std::string& text) {
     h.model->setQuery(text);
+    // The same text again is not a new text: the settings are read when the rows are.
+    h.model->refreshResults(false);
     std::vector<std::string> ids;
     for (const auto& row : h.model->results())
       if (row.kind() == PaletteItem::Kind::session) ids.push_back(row.id());

@@ -68,7 +68,7 @@ class PaletteUiTest : public ::testing::Test {
     actions.refreshRatesIfStale = [this] { ++rateRefreshes; };
     actions.isDark = [this] { return appearance.isDark(); };
     actions.cancelConfirmation = [this] {
-      ++cancels;
+      if (confirming) ++cancels;
       return std::exchange(confirming, false);
     };
     controller = std::make_unique<PaletteController>(*model, actions, screens, log, nullptr);
@@ -321,6 +321,7 @@ TEST_F(PaletteUiTest, ASessionRowStaysInViewAndOtherKeysTakeItsQuestionBack) {
   controller->present();
   type("shut down");
   ASSERT_EQ(model->selectedItem()->kind(), PaletteItem::Kind::session);
+  confirming = true;
   key(Qt::Key_Return);
   EXPECT_EQ(performed, std::vector<std::string>{"Shut Down"});
   EXPECT_TRUE(panel().isVisible()) << "the row shows what happens next";
