@@ -145,11 +145,12 @@ QPixmap tinted(const QIcon& icon, const QColor& tint) {
   return pixmap;
 }
 
-// A session command's theme icon, and the glyph drawn where the theme has none.
+// A session command's theme icon, and the glyph drawn where the theme has none (one the common
+// fonts have: the power sign itself is missing from most).
 std::pair<QStringList, QString> sessionSymbol(SessionAction action) {
   switch (action) {
     case SessionAction::lock:
-      return {{"system-lock-screen"}, "\u26BF"};
+      return {{"system-lock-screen"}, "\u26B7"};
     case SessionAction::logOut:
       return {{"system-log-out"}, "\u21E5"};
     case SessionAction::suspend:
@@ -159,9 +160,9 @@ std::pair<QStringList, QString> sessionSymbol(SessionAction action) {
     case SessionAction::restart:
       return {{"system-reboot"}, "\u21BB"};
     case SessionAction::shutDown:
-      return {{"system-shutdown"}, "\u23FB"};
+      return {{"system-shutdown"}, "\u233D"};
   }
-  return {{"system-shutdown"}, "\u23FB"};
+  return {{"system-shutdown"}, "\u233D"};
 }
 
 }  // namespace

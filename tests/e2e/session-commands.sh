@@ -92,7 +92,7 @@ if [ -n "$shot" ]; then import -window root "$shot"; fi
 xdotool key Escape
 xdotool key Return
 wait_for 30 test "$(seconds_asked)" -eq 2 || fail "Return after Escape did not ask again"
-! grep -q PowerOff "$record" || fail "powered off without a second Return"
+! grep -q "	PowerOff	" "$record" || fail "powered off without a second Return"
 palette_visible >/dev/null || fail "the palette hid while asking"
 xdotool key Return
 wait_for 30 grep -qx "login1	PowerOff	True" "$record" || fail "the second Return did not power off"
