@@ -93,10 +93,26 @@ ProviderSearch& PaletteRoot::searchProviders(ProviderSearch::Roles roles) {
 SessionCommands& PaletteRoot::sessionCommands(SessionCommands::Roles roles) {
   if (!session_) {
     session_ = std::make_unique<SessionCommands>(roles);
-    session_->setOnChange([this] { model_->refreshResults(true); });
+    session_->setOnChange([this] { refreshKeepingSessionRow(); });
     session_->refresh();
   }
   return *session_;
+}
+
+void PaletteRoot::refreshKeepingSessionRow() {
+  const auto before = model_->selectedItem();
+  model_->refreshResults(true);
+  // A row that turns into its question or its answer is no longer equal to itself, and its new
+  // title may sort it past a row of equal score: the highlight follows it by its id, so that a
+  // second Return never lands on another row.
+  if (!before || before->kind() != PaletteItem::Kind::session) return;
+  const auto& rows = model_->results();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].id() != before->id()) continue;
+    const auto delta = static_cast<std::int64_t>(i) - model_->selection();
+    if (delta != 0) model_->moveSelection(delta);
+    return;
+  }
 }
 
 std::unique_ptr<AppModel> PaletteRoot::makeAnsweringModel() {

@@ -95,6 +95,8 @@ class PaletteRoot {
   // commands as they are, not where the palette's own Return left them.
   std::unique_ptr<AppModel> makeModel(std::function<bool()> windowsPerformable,
                                       bool answering = false);
+  // The rows again after a session command changed, the highlight staying on its row.
+  void refreshKeepingSessionRow();
 
   PaletteInputs inputs_;
   Calculator calculator_;

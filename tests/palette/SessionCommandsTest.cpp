@@ -114,6 +114,26 @@ TEST_F(SessionCommandsTest, LogOutRestartAndShutDownNeedASecondReturn) {
   }
 }
 
+TEST_F(SessionCommandsTest, TheHighlightStaysOnARowWhoseTitleChanges) {
+  // An application of the same name ties on score; the titles decide, and the question's title
+  // sorts before it.
+  h.installed = {testing::installedApp("Shut Down", "shutdown-helper.desktop")};
+  h.startModel();
+  h.queue.advance(100ms);
+  h.sessionControl.allow(kEverything);
+  h.model->setQuery("shut down");
+  ASSERT_EQ(h.model->results().size(), 2u);
+  ASSERT_EQ(h.model->results()[1].kind(), PaletteItem::Kind::session);
+  h.model->moveSelection(1);
+
+  h.performer->perform(*h.model->selectedItem());
+  EXPECT_EQ(h.model->results()[0].title(), "Press Return again to shut down");
+  EXPECT_EQ(shown().title(), "Press Return again to shut down");
+  h.performer->perform(shown());
+  EXPECT_EQ(h.sessionControl.performed(), std::vector<SessionAction>{SessionAction::shutDown});
+  EXPECT_TRUE(h.effects.list.empty()) << "nothing was launched";
+}
+
 TEST_F(SessionCommandsTest, AnotherKeyOrFiveSecondsTakeTheQuestionBack) {
   h.sessionControl.allow(kEverything);
 
