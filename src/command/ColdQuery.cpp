@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "palette/SessionCommandRows.h"
 #include "platform/AppearanceService.h"
 #include "system/FileDefaults.h"
 #include "system/JournalLog.h"
@@ -47,6 +48,9 @@ std::optional<std::string> answerQueryWithoutDesktop(const QueryRequest& request
   if (appearance.asked()) return handOver(request, "the rows depend on the desktop's color scheme");
   if (defaults.needsFullSettings())
     return handOver(request, "the settings need the desktop program's reading");
+  // Only the system can say which session commands it allows, and it is asked over D-Bus.
+  if (couldOfferSessionRows(defaults, request.text))
+    return handOver(request, "the rows depend on what the system allows");
   return answer;
 }
 

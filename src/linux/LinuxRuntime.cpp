@@ -7,6 +7,7 @@
 #include "calculator/RatesFetcher.h"
 #include "index/IconCache.h"
 #include "linux/DBusSearchProviders.h"
+#include "linux/DBusSessionControl.h"
 #include "linux/DesktopAppearance.h"
 #include "linux/GioWorkspace.h"
 #include "linux/InotifyWatcher.h"
@@ -62,6 +63,7 @@ struct LinuxRuntime::Adapters {
   std::unique_ptr<IconCache> icons;
   std::unique_ptr<QtHttpClient> http;
   std::unique_ptr<SearchProviders> searchProviders;
+  std::unique_ptr<DBusSessionControl> sessionControl;
 
   Adapters(const Options& options, const UserFolders& folders, bool graphical,
            const RuntimeEnvironment& environment)
@@ -82,6 +84,11 @@ struct LinuxRuntime::Adapters {
     // Nothing is called yet: each provider is started when a search first asks it.
     if (QDBusConnection::sessionBus().isConnected())
       searchProviders = std::make_unique<DBusSearchProviders>();
+    // The system bus is named by DBUS_SYSTEM_BUS_ADDRESS where that is set.
+    if (QDBusConnection::systemBus().isConnected() || QDBusConnection::sessionBus().isConnected())
+      sessionControl = std::make_unique<DBusSessionControl>(
+          QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+          qEnvironmentVariable("XDG_SESSION_ID"), log);
   }
 };
 
@@ -94,8 +101,11 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
   Adapters& a = *adapters_;
   palette_ = std::make_unique<PaletteRoot>(
       PaletteInputs{environment_, a.clock, a.defaults, *a.screens, a.appearance, a.log});
-  palette_->performRows(
-      {a.background, a.workspace, *a.clipboard, *a.windows, a.appearance, a.searchProviders.get()});
+  SessionCommands* session =
+      a.sessionControl ? &palette_->sessionCommands({*a.sessionControl, a.mainQueue, a.log})
+                       : nullptr;
+  palette_->performRows({a.background, a.workspace, *a.clipboard, *a.windows, a.appearance,
+                         a.searchProviders.get(), session});
   if (a.searchProviders) palette_->searchProviders({*a.searchProviders, a.log});
   if (a.http) {
     ratesFetcher_ =

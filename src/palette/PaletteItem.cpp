@@ -43,6 +43,8 @@ std::string_view rawValue(PaletteItem::Kind kind) {
       return "calculation";
     case PaletteItem::Kind::provider:
       return "provider";
+    case PaletteItem::Kind::session:
+      return "session";
     case PaletteItem::Kind::fallback:
       return "fallback";
   }
@@ -72,6 +74,8 @@ std::string_view idPrefix(PaletteItem::Kind kind) {
       return "calc";
     case PaletteItem::Kind::provider:
       return "provider:";
+    case PaletteItem::Kind::session:
+      return "session:";
     case PaletteItem::Kind::fallback:
       return "fallback:";
   }
@@ -91,6 +95,9 @@ std::string PaletteItem::id() const {
                         [](const ProviderHit& hit) {
                           return "provider:" + hit.provider.id + "/" + hit.result.id;
                         },
+                        [](const SessionCommand& command) {
+                          return "session:" + std::string(rawValue(command.action));
+                        },
                         [](const FallbackSearch& s) { return "fallback:" + fallbackKey(s); },
                     },
                     payload);
@@ -106,6 +113,7 @@ std::string PaletteItem::title() const {
           [](Appearance::Target target) { return std::string(Appearance::title(target)); },
           [](const Calculation& calculation) { return calculation.display; },
           [](const ProviderHit& hit) { return hit.result.title; },
+          [](const SessionCommand& command) { return orvik::title(command); },
           [](const FallbackSearch& search) { return fallbackTitle(search); },
       },
       payload);
@@ -113,20 +121,22 @@ std::string PaletteItem::title() const {
 
 std::optional<std::string> PaletteItem::subtitle() const {
   using Text = std::optional<std::string>;
-  return std::visit(Overloaded{
-                        [](const AppEntry&) -> Text { return std::nullopt; },
-                        [](const LocatedFolder& place) -> Text { return place.displayPath; },
-                        [](const QuicklinkHit& hit) -> Text { return quicklinkSubtitle(hit); },
-                        [](WindowAction) -> Text { return "Window"; },
-                        [](Appearance::Target) -> Text { return "System"; },
-                        [](const Calculation&) -> Text { return std::nullopt; },
-                        [](const ProviderHit& hit) -> Text {
-                          if (hit.result.description.empty()) return std::nullopt;
-                          return hit.result.description;
-                        },
-                        [](const FallbackSearch& search) -> Text { return fallbackURL(search); },
-                    },
-                    payload);
+  return std::visit(
+      Overloaded{
+          [](const AppEntry&) -> Text { return std::nullopt; },
+          [](const LocatedFolder& place) -> Text { return place.displayPath; },
+          [](const QuicklinkHit& hit) -> Text { return quicklinkSubtitle(hit); },
+          [](WindowAction) -> Text { return "Window"; },
+          [](Appearance::Target) -> Text { return "System"; },
+          [](const Calculation&) -> Text { return std::nullopt; },
+          [](const ProviderHit& hit) -> Text {
+            if (hit.result.description.empty()) return std::nullopt;
+            return hit.result.description;
+          },
+          [](const SessionCommand& command) -> Text { return orvik::subtitle(command); },
+          [](const FallbackSearch& search) -> Text { return fallbackURL(search); },
+      },
+      payload);
 }
 
 std::optional<std::string> rankKey(const PaletteItem& item) {
@@ -139,6 +149,7 @@ std::optional<std::string> rankKey(const PaletteItem& item) {
                         [](Appearance::Target) -> Key { return std::nullopt; },
                         [](const Calculation&) -> Key { return std::nullopt; },
                         [](const ProviderHit&) -> Key { return std::nullopt; },
+                        [](const SessionCommand&) -> Key { return std::nullopt; },
                         [](const FallbackSearch&) -> Key { return std::nullopt; },
                     },
                     item.payload);
@@ -172,6 +183,11 @@ std::size_t std::hash<orvik::PaletteItem>::operator()(
             hashCombine(seed, hit.result.id);
             hashCombine(seed, hit.result.title);
             hashCombine(seed, hit.text);
+          },
+          [&](const SessionCommand& command) {
+            hashCombine(seed, rawValue(command.action));
+            hashCombine(seed, static_cast<int>(command.stage));
+            hashCombine(seed, command.refusal);
           },
           [&](const FallbackSearch& search) {
             hashCombine(seed, fallbackKey(search));

@@ -14,6 +14,7 @@
 #include "palette/Appearance.h"
 #include "palette/FallbackSearch.h"
 #include "palette/ProviderHit.h"
+#include "palette/SessionCommand.h"
 #include "platform/WindowAction.h"
 #include "stores/FolderTables.h"
 #include "stores/Quicklink.h"
@@ -25,10 +26,21 @@ namespace orvik {
 struct PaletteItem {
   // The kinds, in the order any list of them is presented. The order is also the payload's
   // alternative index, which hashing feeds in first.
-  enum class Kind { app, folder, quicklink, command, appearance, calculation, provider, fallback };
+  enum class Kind {
+    app,
+    folder,
+    quicklink,
+    command,
+    appearance,
+    calculation,
+    provider,
+    session,
+    fallback
+  };
 
-  using Payload = std::variant<AppEntry, LocatedFolder, QuicklinkHit, WindowAction,
-                               Appearance::Target, Calculation, ProviderHit, FallbackSearch>;
+  using Payload =
+      std::variant<AppEntry, LocatedFolder, QuicklinkHit, WindowAction, Appearance::Target,
+                   Calculation, ProviderHit, SessionCommand, FallbackSearch>;
 
   Payload payload;
 
@@ -40,10 +52,10 @@ struct PaletteItem {
   bool operator==(const PaletteItem&) const = default;
 };
 
-inline constexpr std::array<PaletteItem::Kind, 8> kAllKinds = {
+inline constexpr std::array<PaletteItem::Kind, 9> kAllKinds = {
     PaletteItem::Kind::app,      PaletteItem::Kind::folder,     PaletteItem::Kind::quicklink,
     PaletteItem::Kind::command,  PaletteItem::Kind::appearance, PaletteItem::Kind::calculation,
-    PaletteItem::Kind::provider, PaletteItem::Kind::fallback,
+    PaletteItem::Kind::provider, PaletteItem::Kind::session,    PaletteItem::Kind::fallback,
 };
 
 // Each kind is the index of its payload's alternative: a new kind of row goes into both lists, at
@@ -60,6 +72,7 @@ static_assert(kKindHolds<PaletteItem::Kind::command, WindowAction>);
 static_assert(kKindHolds<PaletteItem::Kind::appearance, Appearance::Target>);
 static_assert(kKindHolds<PaletteItem::Kind::calculation, Calculation>);
 static_assert(kKindHolds<PaletteItem::Kind::provider, ProviderHit>);
+static_assert(kKindHolds<PaletteItem::Kind::session, SessionCommand>);
 static_assert(kKindHolds<PaletteItem::Kind::fallback, FallbackSearch>);
 
 std::string_view rawValue(PaletteItem::Kind kind);

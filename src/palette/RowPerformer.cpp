@@ -2,6 +2,7 @@
 
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
+#include "palette/SessionCommands.h"
 #include "stores/QuicklinkURL.h"
 
 namespace orvik {
@@ -12,6 +13,13 @@ RowPerformer::RowPerformer(AppModel& model, const PaletteFiles& files, Roles rol
 RowPerformer::~RowPerformer() = default;
 
 void RowPerformer::perform(const PaletteItem& item) {
+  if (const auto* command = std::get_if<SessionCommand>(&item.payload)) {
+    if (!roles_.sessionCommands) {
+      files_.log.error(LogCategory::app, "Nothing can {} here", rawValue(command->action));
+      return;
+    }
+    if (!roles_.sessionCommands->press(command->action)) return;
+  }
   Insights counted = model_.insights();
   if (const auto* hit = std::get_if<ProviderHit>(&item.payload)) {
     // A provider's result IDs are its own and may name private things (a password's entry, a
@@ -87,6 +95,9 @@ void RowPerformer::perform(const PaletteItem& item) {
     }
     case PaletteItem::Kind::provider:
       performProviderRow(std::get<ProviderHit>(item.payload));
+      return;
+    case PaletteItem::Kind::session:
+      roles_.sessionCommands->perform(std::get<SessionCommand>(item.payload).action);
       return;
     case PaletteItem::Kind::fallback:
       performFallback(std::get<FallbackSearch>(item.payload));

@@ -14,6 +14,7 @@
 namespace orvik {
 
 class AppModel;
+class SessionCommands;
 struct PaletteItem;
 struct ProviderHit;
 struct FallbackSearch;
@@ -32,6 +33,8 @@ class RowPerformer {
     AppearanceService& appearance;
     // Null where no search provider is asked (the rows never appear then).
     SearchProviders* searchProviders = nullptr;
+    // Null where the session cannot be asked (the rows never appear then).
+    SessionCommands* sessionCommands = nullptr;
   };
 
   RowPerformer(AppModel& model, const PaletteFiles& files, Roles roles);
@@ -40,7 +43,8 @@ class RowPerformer {
   RowPerformer& operator=(const RowPerformer&) = delete;
 
   // Counts the activation, records a launch where the row has a rank key, then performs it.
-  // Never fails toward the caller; failures are logged.
+  // Never fails toward the caller; failures are logged. A session command that asks for a
+  // second Return is neither counted nor performed until it gets it.
   void perform(const PaletteItem& item);
   // Pins the highlighted row up (+1) or down (-1) for the current text.
   void nudgeSelection(std::int64_t delta);

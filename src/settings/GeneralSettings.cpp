@@ -4,6 +4,7 @@
 
 #include "calculator/Calculator.h"
 #include "calculator/CurrencyRates.h"
+#include "palette/SessionCommands.h"
 #include "settings/SettingsTexts.h"
 
 namespace orvik {
@@ -118,6 +119,16 @@ std::string_view GeneralSettings::windowActionsFooter() const {
   if (!windowActionsEnabled()) return SettingsTexts::kWindowActionsOffFooter;
   return windowsMovable_ ? SettingsTexts::kWindowActionsReadyFooter
                          : SettingsTexts::kWindowActionsUnavailableFooter;
+}
+
+bool GeneralSettings::sessionCommandsEnabled() const {
+  return orvik::sessionCommandsEnabled(services_.defaults);
+}
+
+void GeneralSettings::setSessionCommandsEnabled(bool enabled) {
+  if (enabled == sessionCommandsEnabled()) return;
+  services_.defaults.setBool(SessionCommands::kEnabledKey, enabled);
+  changed();
 }
 
 std::string_view GeneralSettings::appearanceFooter() const {

@@ -46,6 +46,9 @@ class GeneralSettings {
   void setWindowActionsEnabled(bool enabled);
   bool appearanceSwitchingEnabled() const;
   void setAppearanceSwitchingEnabled(bool enabled);
+  // On unless the user turned it off.
+  bool sessionCommandsEnabled() const;
+  void setSessionCommandsEnabled(bool enabled);
   std::string defaultCurrency() const;
   void setDefaultCurrency(const std::string& code);
 

@@ -36,6 +36,11 @@ inline constexpr std::string_view kWindowActions = "Window actions";
 inline constexpr std::string_view kWindowActionsReadyFooter =
     "Orvik can move windows. Type \u201ccenter\u201d or \u201cmaximize\u201d in the palette.";
 
+// General: session commands.
+inline constexpr std::string_view kSessionCommands = "Session commands";
+inline constexpr std::string_view kSessionCommandsFooter =
+    "Lock Screen, Log Out, Suspend, Hibernate, Restart and Shut Down, where the system allows "
+    "them. Log Out, Restart and Shut Down ask for a second Return.";
 // General: appearance switching.
 inline constexpr std::string_view kAppearanceSwitching = "Appearance switching";
 inline constexpr std::string_view kAppearanceOnFooter =
@@ -85,6 +90,7 @@ inline constexpr std::string_view kWindowActionsHeader = "Window actions";
 inline constexpr std::string_view kAppearanceHeader = "Appearance";
 inline constexpr std::string_view kCalculationsHeader = "Calculations";
 inline constexpr std::string_view kSearchProvidersHeader = "Search providers";
+inline constexpr std::string_view kSessionCommandsHeader = "Session";
 inline constexpr std::string_view kFallbacksHeader = "Searches when nothing matched";
 
 // About.

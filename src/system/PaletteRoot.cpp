@@ -1,6 +1,7 @@
 #include "system/PaletteRoot.h"
 
 #include "palette/FallbackRows.h"
+#include "palette/SessionCommandRows.h"
 #include "palette/WindowCommandRows.h"
 #include "stores/UserFolders.h"
 #include "system/DesktopEntryScanner.h"
@@ -32,13 +33,15 @@ PaletteRoot::PaletteRoot(PaletteInputs inputs)
 
 PaletteRoot::~PaletteRoot() {
   performingWindows_ = nullptr;
+  session_.reset();
   providerSearch_.reset();
   performer_.reset();
   refresher_.reset();
   model_.reset();
 }
 
-std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPerformable) {
+std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPerformable,
+                                                 bool answering) {
   auto model = std::make_unique<AppModel>(
       AppModel::Services{inputs_.clock, inputs_.defaults, inputs_.screens, inputs_.appearance},
       [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
@@ -49,6 +52,16 @@ std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPe
   // appearance switch is registered here, in the order the ranking asks for them.
   model->addRowSource(
       std::make_unique<WindowCommandRows>(inputs_.defaults, std::move(windowsPerformable)));
+  model->addRowSource(std::make_unique<SessionCommandRows>(
+      inputs_.defaults, [this, answering]() -> std::vector<SessionCommand> {
+        if (!session_) return {};
+        auto rows = session_->rows();
+        if (answering) {
+          for (auto& row : rows)
+            row = SessionCommand{row.action, SessionCommand::Stage::ready, {}};
+        }
+        return rows;
+      }));
   model->setFallbacks(std::make_unique<FallbackRows>(inputs_.defaults));
   return model;
 }
@@ -79,9 +92,34 @@ ProviderSearch& PaletteRoot::searchProviders(ProviderSearch::Roles roles) {
   return *providerSearch_;
 }
 
+SessionCommands& PaletteRoot::sessionCommands(SessionCommands::Roles roles) {
+  if (!session_) {
+    session_ = std::make_unique<SessionCommands>(roles);
+    session_->setOnChange([this] { refreshKeepingSessionRow(); });
+    session_->refresh();
+  }
+  return *session_;
+}
+
+void PaletteRoot::refreshKeepingSessionRow() {
+  const auto before = model_->selectedItem();
+  model_->refreshResults(true);
+  // A row that turns into its question or its answer is no longer equal to itself, and its new
+  // title may sort it past a row of equal score: the highlight follows it by its id, so that a
+  // second Return never lands on another row.
+  if (!before || before->kind() != PaletteItem::Kind::session) return;
+  const auto& rows = model_->results();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].id() != before->id()) continue;
+    const auto delta = static_cast<std::int64_t>(i) - model_->selection();
+    if (delta != 0) model_->moveSelection(delta);
+    return;
+  }
+}
+
 std::unique_ptr<AppModel> PaletteRoot::makeAnsweringModel() {
   // A terminal has no window of the user's to act on.
-  return makeModel({});
+  return makeModel({}, true);
 }
 
 std::unique_ptr<AppModel> PaletteRoot::makeChoiceModel(AppModel::Services services,

@@ -13,6 +13,7 @@
 #include "palette/ProviderCatalog.h"
 #include "palette/ProviderSearch.h"
 #include "palette/RowPerformer.h"
+#include "palette/SessionCommands.h"
 #include "platform/AppearanceService.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -74,6 +75,11 @@ class PaletteRoot {
   ProviderSearch& searchProviders(ProviderSearch::Roles roles);
   ProviderSearch* providerSearch() { return providerSearch_.get(); }
 
+  // Locking, logging out, suspending and powering off: asked of `roles.control`, and offered from
+  // the system's first answer on. Made once; the launcher asks it again at each summons.
+  SessionCommands& sessionCommands(SessionCommands::Roles roles);
+  SessionCommands* sessionCommandsIfMade() { return session_.get(); }
+
   // An empty model ranking as this one does, for answering a terminal from another model's data.
   // It must not outlive the root.
   std::unique_ptr<AppModel> makeAnsweringModel();
@@ -85,8 +91,12 @@ class PaletteRoot {
 
  private:
   // A model with every source of rows registered; the window commands are offered while
-  // `windowsPerformable` says they can be performed.
-  std::unique_ptr<AppModel> makeModel(std::function<bool()> windowsPerformable);
+  // `windowsPerformable` says they can be performed. A model that only answers shows the session
+  // commands as they are, not where the palette's own Return left them.
+  std::unique_ptr<AppModel> makeModel(std::function<bool()> windowsPerformable,
+                                      bool answering = false);
+  // The rows again after a session command changed, the highlight staying on its row.
+  void refreshKeepingSessionRow();
 
   PaletteInputs inputs_;
   Calculator calculator_;
@@ -102,6 +112,7 @@ class PaletteRoot {
   std::unique_ptr<PaletteRefresher> refresher_;
   std::unique_ptr<RowPerformer> performer_;
   std::unique_ptr<ProviderSearch> providerSearch_;
+  std::unique_ptr<SessionCommands> session_;
 };
 
 }  // namespace orvik

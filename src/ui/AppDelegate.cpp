@@ -46,11 +46,21 @@ void AppDelegate::start() {
   actions.openSettings = [this] { showSettings(); };
   actions.hidden = [this] {
     if (auto* search = runtime_.palette().providerSearch()) search->stop();
+    if (auto* session = runtime_.palette().sessionCommandsIfMade()) session->cancelConfirmation();
+  };
+  actions.cancelConfirmation = [this] {
+    auto* session = runtime_.palette().sessionCommandsIfMade();
+    return session && session->cancelConfirmation();
   };
   // The palette takes the focus: the window commands act on the window that had it before.
-  actions.summoning = [this] { runtime_.windows().rememberTargetWindow(); };
+  actions.summoning = [this] {
+    runtime_.windows().rememberTargetWindow();
+    if (auto* session = runtime_.palette().sessionCommandsIfMade()) session->refresh();
+  };
   palette_ = std::make_unique<PaletteController>(model, std::move(actions), runtime_.screens(),
                                                  runtime_.log(), runtime_.icons());
+  if (auto* session = runtime_.palette().sessionCommandsIfMade())
+    session->setOnPerformed([this] { palette_->hide(); });
 
   if (updateChecksBuilt()) updates_ = std::make_unique<AppUpdates>(runtime_);
   TrayIcon::Options tray{

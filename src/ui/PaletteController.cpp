@@ -13,6 +13,21 @@
 #include "ui/WindowActivation.h"
 
 namespace orvik {
+namespace {
+
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+         key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_Super_L ||
+         key == Qt::Key_Super_R;
+}
+
+bool returnsPlainly(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+  return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+}  // namespace
 
 PaletteController::PaletteController(AppModel& model, Actions actions, Screens& screens, Log& log,
                                      IconCache* icons)
@@ -124,6 +139,11 @@ void PaletteController::scheduleFit() {
 
 bool PaletteController::handleKey(const QKeyEvent& event) {
   const int key = event.key();
+  if (!returnsPlainly(event) && !isModifierKey(key) && actions_.cancelConfirmation &&
+      actions_.cancelConfirmation() && key == Qt::Key_Escape) {
+    // Escape only takes the question back; the text and the palette stay.
+    return true;
+  }
   if (key == Qt::Key_Escape) {
     if (model_.query().empty()) {
       hide();
@@ -177,6 +197,12 @@ void PaletteController::activateSelection() {
 }
 
 void PaletteController::activate(const PaletteItem& item) {
+  // A session command stays in view: it may ask for a second Return, and until the system
+  // answers its row says what happens. The palette hides when the system confirms.
+  if (item.kind() == PaletteItem::Kind::session) {
+    if (actions_.perform) actions_.perform(item);
+    return;
+  }
   // A copy is made while the panel still has the keyboard: Wayland compositors take the
   // clipboard only from the focused window. Anything else waits until the panel has gone, so a
   // launched window or a moved one is not covered by it.

@@ -43,6 +43,9 @@ class PaletteController : public QObject {
     std::function<void()> openSettings;
     // The palette was hidden, whatever hid it.
     std::function<void()> hidden;
+    // Any key but Return: a row waiting for its second Return goes back. True when one was
+    // waiting.
+    std::function<bool()> cancelConfirmation;
   };
 
   // `icons` may be null (applications then show the generic icon).

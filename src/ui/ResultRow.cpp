@@ -145,6 +145,26 @@ QPixmap tinted(const QIcon& icon, const QColor& tint) {
   return pixmap;
 }
 
+// A session command's theme icon, and the glyph drawn where the theme has none (one the common
+// fonts have: the power sign itself is missing from most).
+std::pair<QStringList, QString> sessionSymbol(SessionAction action) {
+  switch (action) {
+    case SessionAction::lock:
+      return {{"system-lock-screen"}, "\u26B7"};
+    case SessionAction::logOut:
+      return {{"system-log-out"}, "\u21E5"};
+    case SessionAction::suspend:
+      return {{"system-suspend"}, "\u263E"};
+    case SessionAction::hibernate:
+      return {{"system-suspend-hibernate"}, "\u2744"};
+    case SessionAction::restart:
+      return {{"system-reboot"}, "\u21BB"};
+    case SessionAction::shutDown:
+      return {{"system-shutdown"}, "\u233D"};
+  }
+  return {{"system-shutdown"}, "\u233D"};
+}
+
 }  // namespace
 
 QString ResultRow::actionHint(PaletteItem::Kind kind) {
@@ -156,6 +176,7 @@ QString ResultRow::actionHint(PaletteItem::Kind kind) {
       return "Open";
     case PaletteItem::Kind::command:
     case PaletteItem::Kind::appearance:
+    case PaletteItem::Kind::session:
       return "Run";
     case PaletteItem::Kind::calculation:
       return "Copy";
@@ -257,6 +278,9 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
                      : themed({"weather-clear"}, "\u2600", true, tint);
         } else if constexpr (std::is_same_v<T, ProviderHit>) {
           return resultIcon(payload, style, tint);
+        } else if constexpr (std::is_same_v<T, SessionCommand>) {
+          auto [names, glyph] = sessionSymbol(payload.action);
+          return themed(names, glyph, true, tint);
         } else if constexpr (std::is_same_v<T, FallbackSearch>) {
           return themed({"system-search", "edit-find"}, "\u2315", true, tint);
         } else {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The orvik command as scripts use it, on a private X server with openbox:
 # - `orvik query` answered by a running launcher, by the command itself and by the desktop program
-#   prints the same bytes, over a table of homes; a launcher in another environment, or one that
+#   prints the same bytes, over a table of homes; texts the desktop's color scheme or the system's
+#   session commands could answer are handed to the desktop program; a launcher in another environment, or one that
 #   does not answer, leaves the look-up to the command;
 # - `orvik filter` survives arbitrary bytes on stdin;
 # - `orvik dmenu`: type, Return, and the line is printed; Escape exits with 1.
@@ -86,6 +87,10 @@ $(diff "$work/$home.cold.plain.$n" "$work/here.plain")"
     if [ "$home" = learned ] && [ "$text" = e ]; then
       grep -q "color scheme; asking the desktop program" "$work/here.err" ||
         fail "home '$home': the command answered without the desktop's color scheme"
+    elif [ "$text" = e ]; then
+      # "e" could be a session command, which only the system can allow.
+      grep -q "what the system allows; asking the desktop program" "$work/here.err" ||
+        fail "home '$home': the command answered without asking the system"
     elif grep -q "asking the desktop program" "$work/here.err"; then
       fail "home '$home', '$text': handed over needlessly: $(cat "$work/here.err")"
     fi

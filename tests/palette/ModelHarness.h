@@ -18,6 +18,7 @@
 #include "support/RecordingDesktop.h"
 #include "support/RecordingLog.h"
 #include "support/ScriptedSearchProviders.h"
+#include "support/ScriptedSessionControl.h"
 #include "support/TempDir.h"
 #include "system/PaletteRoot.h"
 
@@ -62,6 +63,7 @@ struct ModelHarness {
   RatesFetcher fetcher{http, defaults, clock, log,
                        [this](const CurrencyRates& rates) { store.writeStore(rates, kRatesFile); }};
   ScriptedSearchProviders providers;
+  ScriptedSessionControl sessionControl;
   CountingIconProvider iconProvider;
   IconCache icons{iconProvider, queue};
 
@@ -80,6 +82,7 @@ struct ModelHarness {
   RowPerformer* performer = nullptr;
   PaletteRefresher* refresher = nullptr;
   ProviderSearch* search = nullptr;
+  SessionCommands* session = nullptr;
 
   // A palette that can perform rows but is not loaded yet.
   AppModel& makeModel() {
@@ -99,8 +102,9 @@ struct ModelHarness {
         .seeds = &seeds,
     });
     model = &root->model();
-    performer =
-        &root->performRows({background, workspace, clipboard, windows, appearance, &providers});
+    session = &root->sessionCommands({sessionControl, queue, log});
+    performer = &root->performRows(
+        {background, workspace, clipboard, windows, appearance, &providers, session});
     search = &root->searchProviders({providers, log});
     return *model;
   }
@@ -122,6 +126,7 @@ struct ModelHarness {
     model = nullptr;
     performer = nullptr;
     search = nullptr;
+    session = nullptr;
     refresher = nullptr;
     root.reset();
   }

@@ -66,6 +66,19 @@ TEST(PaletteItem, IdTitleAndSubtitleOfEachKind) {
       {{Appearance::Target::dark}, "appearance", "Switch to Dark Mode", "System"},
       {{Appearance::Target::light}, "appearance", "Switch to Light Mode", "System"},
       {{Calculation{"2 + 2 = 4", "4"}}, "calc", "2 + 2 = 4", std::nullopt},
+      // A session command keeps its id whatever its row shows while it waits.
+      {{SessionCommand{SessionAction::lock, SessionCommand::Stage::ready, ""}},
+       "session:lock",
+       "Lock Screen",
+       "Session"},
+      {{SessionCommand{SessionAction::logOut, SessionCommand::Stage::confirming, ""}},
+       "session:logOut",
+       "Press Return again to log out",
+       "Any other key cancels"},
+      {{SessionCommand{SessionAction::hibernate, SessionCommand::Stage::refused, "Access denied"}},
+       "session:hibernate",
+       "Hibernate",
+       "Refused: Access denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -120,7 +133,7 @@ TEST(PaletteItem, KindsHaveExactRawValues) {
     EXPECT_EQ(kindFromRawValue(rawValue(kind)), kind);
   }
   EXPECT_EQ(raw, (std::vector<std::string>{"app", "folder", "quicklink", "command", "appearance",
-                                           "calculation", "provider", "fallback"}));
+                                           "calculation", "provider", "session", "fallback"}));
   for (const char* notAKind : {"App", "link:", "link", "cmd", "calc", "", "apps"}) {
     EXPECT_EQ(kindFromRawValue(notAKind), std::nullopt) << notAKind;
   }

@@ -177,6 +177,15 @@ TEST_F(GeneralSettingsTest, AppearanceAndUpdateSwitchesAreStored) {
   EXPECT_EQ(settings().updatesFooter(), Texts::kUpdatesOnFooter);
 }
 
+TEST_F(GeneralSettingsTest, SessionCommandsAreOnUntilTurnedOff) {
+  EXPECT_TRUE(settings().sessionCommandsEnabled());
+  settings().setSessionCommandsEnabled(false);
+  EXPECT_EQ(defaults.stringValue("sessionCommandsEnabled"), "false");
+  EXPECT_FALSE(settings().sessionCommandsEnabled());
+  settings().setSessionCommandsEnabled(true);
+  EXPECT_TRUE(settings().sessionCommandsEnabled());
+}
+
 TEST_F(GeneralSettingsTest, SwitchingStartAtLoginLogsTheOutcome) {
   settings().setLoginEnabled(true);
   settings().setLoginEnabled(false);

@@ -6,8 +6,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 #include "linux/QtScreens.h"
+#include "palette/SessionCommandRows.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeScreens.h"
@@ -52,6 +54,10 @@ class PaletteUiTest : public ::testing::Test {
           return std::nullopt;
         });
     model->setApps(fixtureApps());
+    model->addRowSource(std::make_unique<SessionCommandRows>(defaults, [this] {
+      return std::vector<SessionCommand>{
+          {SessionAction::shutDown, SessionCommand::Stage::ready, {}}};
+    }));
     PaletteController::Actions actions;
     actions.perform = [this](const PaletteItem& item) { performed.push_back(item.title()); };
     actions.nudgeSelection = [this](std::int64_t delta) { nudges.push_back(delta); };
@@ -61,6 +67,10 @@ class PaletteUiTest : public ::testing::Test {
     };
     actions.refreshRatesIfStale = [this] { ++rateRefreshes; };
     actions.isDark = [this] { return appearance.isDark(); };
+    actions.cancelConfirmation = [this] {
+      if (confirming) ++cancels;
+      return std::exchange(confirming, false);
+    };
     controller = std::make_unique<PaletteController>(*model, actions, screens, log, nullptr);
   }
 
@@ -92,6 +102,9 @@ class PaletteUiTest : public ::testing::Test {
   std::optional<std::vector<Quicklink>> storedQuicklinks = std::vector<Quicklink>{};
   int quicklinkLoads = 0;
   int rateRefreshes = 0;
+  // Whether a row waits for its second Return, and how often a key took it back.
+  bool confirming = false;
+  int cancels = 0;
 };
 
 TEST_F(PaletteUiTest, PresentEmptiesTheQueryReloadsAndShowsThePalette) {
@@ -302,6 +315,48 @@ TEST_F(PaletteUiTest, LosingTheKeyboardHidesButKeepsTheQuery) {
   EXPECT_FALSE(panel().isVisible());
   EXPECT_EQ(model->query(), "beta");
   EXPECT_TRUE(log.contains(LogCategory::palette, LogLevel::debug, "Panel resigned key"));
+}
+
+TEST_F(PaletteUiTest, ASessionRowStaysInViewAndOtherKeysTakeItsQuestionBack) {
+  controller->present();
+  type("shut down");
+  ASSERT_EQ(model->selectedItem()->kind(), PaletteItem::Kind::session);
+  confirming = true;
+  key(Qt::Key_Return);
+  EXPECT_EQ(performed, std::vector<std::string>{"Shut Down"});
+  EXPECT_TRUE(panel().isVisible()) << "the row shows what happens next";
+  EXPECT_EQ(cancels, 0) << "Return is not another key";
+
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int cancels;
+    std::string query;  // after the key, from "shut down"
+    bool visible;
+  };
+  const Case cases[] = {
+      {"escape only takes the question back", Qt::Key_Escape, Qt::NoModifier, 1, "shut down", true},
+      {"an arrow", Qt::Key_Down, Qt::NoModifier, 1, "shut down", true},
+      {"typing", Qt::Key_X, Qt::NoModifier, 1, "shut downx", true},
+      {"shift+return", Qt::Key_Return, Qt::ShiftModifier, 1, "shut down", true},
+      {"shift alone is no key", Qt::Key_Shift, Qt::ShiftModifier, 0, "shut down", true},
+  };
+  for (const auto& c : cases) {
+    controller->present();
+    type("shut down");
+    confirming = true;
+    cancels = 0;
+    key(c.key, c.modifiers);
+    EXPECT_EQ(cancels, c.cancels) << c.name;
+    EXPECT_EQ(model->query(), c.query) << c.name;
+    EXPECT_EQ(panel().isVisible(), c.visible) << c.name;
+  }
+
+  // With no question pending, Escape does its usual work.
+  confirming = false;
+  key(Qt::Key_Escape);
+  EXPECT_EQ(model->query(), "");
 }
 
 }  // namespace

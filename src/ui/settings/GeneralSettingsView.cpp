@@ -104,6 +104,14 @@ GeneralSettingsView::GeneralSettingsView(GeneralSettings::Services services,
     if (!updating_) settings_->setAppearanceSwitchingEnabled(on);
   });
 
+  auto* sessionSection = new FormSection({}, this);
+  sessionCommands_ = sessionSection->addSwitch(qs(Texts::kSessionCommands));
+  sessionSection->setFooter(Texts::kSessionCommandsFooter);
+  page->addWidget(sessionSection);
+  connect(sessionCommands_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!updating_) settings_->setSessionCommandsEnabled(on);
+  });
+
   settings_->setOnChange([this] { update(); });
   settings_->refresh();
 }
@@ -157,6 +165,7 @@ void GeneralSettingsView::update() {
 
   appearance_->setChecked(s.appearanceSwitchingEnabled());
   appearanceSection_->setFooter(s.appearanceFooter());
+  sessionCommands_->setChecked(s.sessionCommandsEnabled());
   updating_ = false;
 }
 

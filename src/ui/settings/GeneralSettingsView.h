@@ -72,6 +72,7 @@ class GeneralSettingsView : public QWidget {
   WarningLabel* windowUnavailable_;
   FormSection* appearanceSection_;
   QCheckBox* appearance_;
+  QCheckBox* sessionCommands_;
   bool updating_ = false;
 };
 
