@@ -13,6 +13,7 @@
 #include "index/AppEntry.h"
 #include "palette/Appearance.h"
 #include "palette/ProviderHit.h"
+#include "palette/WindowHit.h"
 #include "platform/WindowAction.h"
 #include "stores/FolderTables.h"
 #include "stores/Quicklink.h"
@@ -22,12 +23,12 @@ namespace orvik {
 // One row of the palette and the thing performing it acts on. A plain value.
 // `id` is the key the learning stores (picks, usage counters) keep, so its text must not change.
 struct PaletteItem {
-  // The seven kinds, in the order any list of them is presented. The order is also the payload's
+  // The kinds, in the order any list of them is presented. The order is also the payload's
   // alternative index, which hashing feeds in first.
-  enum class Kind { app, folder, quicklink, command, appearance, calculation, provider };
+  enum class Kind { app, folder, quicklink, command, appearance, calculation, provider, window };
 
   using Payload = std::variant<AppEntry, LocatedFolder, QuicklinkHit, WindowAction,
-                               Appearance::Target, Calculation, ProviderHit>;
+                               Appearance::Target, Calculation, ProviderHit, WindowHit>;
 
   Payload payload;
 
@@ -39,10 +40,10 @@ struct PaletteItem {
   bool operator==(const PaletteItem&) const = default;
 };
 
-inline constexpr std::array<PaletteItem::Kind, 7> kAllKinds = {
+inline constexpr std::array<PaletteItem::Kind, 8> kAllKinds = {
     PaletteItem::Kind::app,      PaletteItem::Kind::folder,     PaletteItem::Kind::quicklink,
     PaletteItem::Kind::command,  PaletteItem::Kind::appearance, PaletteItem::Kind::calculation,
-    PaletteItem::Kind::provider,
+    PaletteItem::Kind::provider, PaletteItem::Kind::window,
 };
 
 // Each kind is the index of its payload's alternative: a new kind of row goes into both lists, at
@@ -59,6 +60,7 @@ static_assert(kKindHolds<PaletteItem::Kind::command, WindowAction>);
 static_assert(kKindHolds<PaletteItem::Kind::appearance, Appearance::Target>);
 static_assert(kKindHolds<PaletteItem::Kind::calculation, Calculation>);
 static_assert(kKindHolds<PaletteItem::Kind::provider, ProviderHit>);
+static_assert(kKindHolds<PaletteItem::Kind::window, WindowHit>);
 
 std::string_view rawValue(PaletteItem::Kind kind);
 // Only the exact raw values name a kind.
@@ -68,7 +70,8 @@ std::string_view idPrefix(PaletteItem::Kind kind);
 
 // The launch-history key of an item: the desktop-file ID of an application, the id of a folder, the
 // alias, "|" and the template of a quicklink. Other kinds are never boosted and have none; a
-// search provider's row has an id of the provider's own making, which Orvik does not learn.
+// search provider's row has an id of the provider's own making, which Orvik does not learn. An
+// open window is not launched: switching to it is not learnt either.
 std::optional<std::string> rankKey(const PaletteItem& item);
 
 }  // namespace orvik

@@ -2,6 +2,7 @@
 
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
+#include "palette/WindowSwitching.h"
 #include "stores/QuicklinkURL.h"
 
 namespace orvik {
@@ -11,13 +12,17 @@ RowPerformer::RowPerformer(AppModel& model, const PaletteFiles& files, Roles rol
 
 RowPerformer::~RowPerformer() = default;
 
-void RowPerformer::perform(const PaletteItem& item) {
+void RowPerformer::perform(const PaletteItem& item, bool newCopy) {
   Insights counted = model_.insights();
   if (const auto* hit = std::get_if<ProviderHit>(&item.payload)) {
     // A provider's result IDs are its own and may name private things (a password's entry, a
     // contact): the counters keep only which provider was used.
     counted.recordActivation(std::string(idPrefix(PaletteItem::Kind::provider)) + hit->provider.id,
                              hit->provider.name);
+  } else if (const auto* window = std::get_if<WindowHit>(&item.payload)) {
+    // A window's title changes as the user works and may name private things: the counters keep
+    // the application's name.
+    counted.recordActivation(item.id(), window->appName);
   } else {
     counted.recordActivation(item.id(), item.title());
   }
@@ -28,14 +33,17 @@ void RowPerformer::perform(const PaletteItem& item) {
   switch (item.kind()) {
     case PaletteItem::Kind::app: {
       const auto& entry = std::get<AppEntry>(item.payload);
+      // A switch to the running application counts as a launch, as launching it would.
       recordLaunch(*rankKey(item));
-      files_.log.info(LogCategory::app, "Launching {}", entry.name);
-      roles_.workspace.openApplication(
-          entry.path, [log = &files_.log, name = entry.name](std::optional<std::string> failure) {
-            if (failure) {
-              log->error(LogCategory::app, "Could not launch {}: {}", name, *failure);
-            }
-          });
+      auto launch = [log = &files_.log, workspace = &roles_.workspace, name = entry.name,
+                     path = entry.path] {
+        log->info(LogCategory::app, "Launching {}", name);
+        workspace->openApplication(path, [log, name](std::optional<std::string> failure) {
+          if (failure) log->error(LogCategory::app, "Could not launch {}: {}", name, *failure);
+        });
+      };
+      if (!newCopy && windowSwitching_ && windowSwitching_->switchTo(entry, launch)) return;
+      launch();
       return;
     }
     case PaletteItem::Kind::folder: {
@@ -86,6 +94,15 @@ void RowPerformer::perform(const PaletteItem& item) {
     case PaletteItem::Kind::provider:
       performProviderRow(std::get<ProviderHit>(item.payload));
       return;
+    case PaletteItem::Kind::window: {
+      const auto& hit = std::get<WindowHit>(item.payload);
+      if (windowSwitching_) {
+        windowSwitching_->focus(hit);
+      } else {
+        files_.log.error(LogCategory::app, "No desktop can focus the window of {}", hit.appName);
+      }
+      return;
+    }
   }
 }
 

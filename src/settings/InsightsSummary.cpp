@@ -29,6 +29,8 @@ std::string_view header(PaletteItem::Kind kind) {
       return SettingsTexts::kCalculationsHeader;
     case PaletteItem::Kind::provider:
       return SettingsTexts::kSearchProvidersHeader;
+    case PaletteItem::Kind::window:
+      return SettingsTexts::kWindowsHeader;
   }
   return {};
 }

@@ -8,11 +8,13 @@
 #include "calculator/Calculator.h"
 #include "index/AppSource.h"
 #include "palette/AppModel.h"
+#include "palette/OpenWindowList.h"
 #include "palette/PaletteFiles.h"
 #include "palette/PaletteRefresher.h"
 #include "palette/ProviderCatalog.h"
 #include "palette/ProviderSearch.h"
 #include "palette/RowPerformer.h"
+#include "palette/WindowSwitching.h"
 #include "platform/AppearanceService.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -74,6 +76,11 @@ class PaletteRoot {
   ProviderSearch& searchProviders(ProviderSearch::Roles roles);
   ProviderSearch* providerSearch() { return providerSearch_.get(); }
 
+  // Other applications' open windows: offered as rows and switched to from application rows once
+  // a desktop that lists them is followed, and refreshed when the launcher asks. Empty until then.
+  OpenWindowList& openWindows() { return openWindows_; }
+  void followWindows(OpenWindows& desktop);
+
   // An empty model ranking as this one does, for answering a terminal from another model's data.
   // It must not outlive the root.
   std::unique_ptr<AppModel> makeAnsweringModel();
@@ -97,11 +104,14 @@ class PaletteRoot {
   PaletteFiles files_;
   // What performs the window commands, once something does.
   WindowSystem* performingWindows_ = nullptr;
+  // Before the model: its rows read the list.
+  OpenWindowList openWindows_;
   std::unique_ptr<AppModel> model_;
   // Declared after the model: they go first.
   std::unique_ptr<PaletteRefresher> refresher_;
   std::unique_ptr<RowPerformer> performer_;
   std::unique_ptr<ProviderSearch> providerSearch_;
+  std::unique_ptr<WindowSwitching> windowSwitching_;
 };
 
 }  // namespace orvik
