@@ -66,8 +66,8 @@ void OpenWindowList::match() {
       hit.appID = app.id;
     }
     FuzzyText title = FuzzyText::fold(window.title);
-    FuzzyText appName = FuzzyText::fold(hit.appName);
-    entries_.push_back({std::move(hit), std::move(title), std::move(appName)});
+    FuzzyText appAndTitle = FuzzyText::fold(hit.appName + " " + window.title);
+    entries_.push_back({std::move(hit), std::move(title), std::move(appAndTitle)});
   }
 }
 

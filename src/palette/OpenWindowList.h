@@ -23,11 +23,13 @@ class OpenWindowList {
  public:
   static constexpr std::string_view kEnabledKey = "windowSwitchingEnabled";
 
-  // One listed window with its folded texts, the title and the application's name.
+  // One listed window with its folded texts: the title, and the application's name followed by
+  // the title. The longer second text scores a little below the application's own row for the
+  // same letters, so typing an application's name puts the application above its windows.
   struct Entry {
     WindowHit hit;
     FuzzyText title;
-    FuzzyText appName;
+    FuzzyText appAndTitle;
   };
 
   explicit OpenWindowList(Defaults& defaults) : defaults_(defaults) {}

@@ -6,8 +6,8 @@
 namespace orvik {
 
 // A row for each open window of another application, matched on the window's title and on its
-// application's name: whichever of the two scores better stands for the row. Offered while the
-// list offers windows. Main thread; the list must outlive the source.
+// application's name (see OpenWindowList::Entry): whichever scores better stands for the row.
+// Offered while the list offers windows. Main thread; the list must outlive the source.
 class WindowRows : public RowSource {
  public:
   explicit WindowRows(const OpenWindowList& list) : list_(list) {}

@@ -40,7 +40,7 @@ rows_say() {  # text, expression, what
   /usr/bin/python3 - "$work/query.json" "$2" <<'PY' || fail "$3: $(cat "$work/query.json")"
 import json, sys
 rows = json.load(open(sys.argv[1]))["rows"]
-sys.exit(0 if eval(sys.argv[2]) else 1)
+sys.exit(0 if eval("(" + sys.argv[2] + ")") else 1)
 PY
   echo "ok: $3"
 }

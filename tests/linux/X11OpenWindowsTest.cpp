@@ -37,10 +37,11 @@ QString run(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// A root-window property as xprop prints it after " = ".
+// A root-window property's value as xprop prints it: after " = ", or after "# " for windows.
 QString rootProperty(const QString& name) {
   QString line = run("xprop", {"-root", name});
-  return line.mid(line.indexOf(" = ") + 3);
+  if (line.contains(" = ")) return line.mid(line.indexOf(" = ") + 3);
+  return line.mid(line.indexOf("# ") + 2);
 }
 
 class X11OpenWindowsTest : public ::testing::Test {
@@ -125,7 +126,7 @@ TEST_F(X11OpenWindowsTest, ListsOtherWindowsMostRecentlyUsedFirst) {
   EXPECT_EQ(logo->title, "second logo");
   EXPECT_EQ(logo->appClass, "XLogo");
   EXPECT_EQ(logo->appInstance, "xlogo");
-  EXPECT_GT(logo->pid, 0);
+  EXPECT_EQ(logo->pid, 0) << "xlogo does not say which process it is";
   EXPECT_EQ(logo->workspace, "desktop 1") << "openbox names its desktops";
 }
 
@@ -143,8 +144,7 @@ TEST_F(X11OpenWindowsTest, FocusesAWindowOnAnotherDesktopAndSaysWhenItCannot) {
 
   EXPECT_EQ(focus(*target), (std::pair<bool, std::string>{true, ""}));
   EXPECT_EQ(rootProperty("_NET_CURRENT_DESKTOP"), "1");
-  EXPECT_EQ(rootProperty("_NET_ACTIVE_WINDOW").section(',', 0, 0),
-            "window id # 0x" + QString::number(away, 16));
+  EXPECT_EQ(rootProperty("_NET_ACTIVE_WINDOW"), "0x" + QString::number(away, 16));
 
   // The window closes between the listing and the focus.
   clients.front()->kill();

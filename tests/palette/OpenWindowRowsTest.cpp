@@ -81,11 +81,17 @@ TEST_F(OpenWindowRowsTest, ListedWindowsAreRowsMatchedOnTitleAndApplication) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(rows(c.text), c.rows) << c.text;
-  // By its application's name: the application, and its windows (one is on every desktop).
-  EXPECT_THAT(rows("xterm"),
+  // By its application's name: the application, then its windows (one is on every desktop).
+  const auto byApp = rows("xterm");
+  ASSERT_EQ(byApp.size(), 3u);
+  EXPECT_EQ(byApp[0], "app|XTerm|Running");
+  EXPECT_THAT(byApp,
               ::testing::UnorderedElementsAre(
                   "app|XTerm|Running", "window|~/src: vim|Window \u00B7 Desktop 2 \u00B7 XTerm",
                   "window|~: bash|Window \u00B7 XTerm"));
+  EXPECT_EQ(rows("xterm vim"),
+            std::vector<std::string>{"window|~/src: vim|Window \u00B7 Desktop 2 \u00B7 XTerm"})
+      << "the application's name and the title together";
 
   h.model->setQuery("vim");
   EXPECT_EQ(h.model->results().at(0).id(), "window:xterm.desktop")
