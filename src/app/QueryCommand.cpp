@@ -12,6 +12,10 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+std::optional<std::string> subtitleFor(const PaletteItem& row, const SubtitleOf& subtitle) {
+  return subtitle ? subtitle(row) : row.subtitle();
+}
+
 }  // namespace
 
 std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std::string>& args) {
@@ -51,12 +55,12 @@ std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std:
   return request;
 }
 
-std::string plainQueryOutput(const std::vector<PaletteItem>& rows) {
+std::string plainQueryOutput(const std::vector<PaletteItem>& rows, const SubtitleOf& subtitle) {
   std::string out;
   for (const auto& row : rows) {
     out += oneLine(row.title());
     out += '\t';
-    out += oneLine(row.subtitle().value_or(""));
+    out += oneLine(subtitleFor(row, subtitle).value_or(""));
     out += '\t';
     out += rawValue(row.kind());
     out += '\t';
@@ -67,7 +71,7 @@ std::string plainQueryOutput(const std::vector<PaletteItem>& rows) {
 }
 
 std::string jsonQueryOutput(const std::string& query, bool emptyState,
-                            const std::vector<PaletteItem>& rows) {
+                            const std::vector<PaletteItem>& rows, const SubtitleOf& subtitle) {
   auto list = nlohmann::ordered_json::array();
   for (const auto& row : rows) {
     nlohmann::ordered_json object = {
@@ -76,7 +80,7 @@ std::string jsonQueryOutput(const std::string& query, bool emptyState,
         {"title", row.title()},
         {"subtitle", nullptr},
     };
-    if (auto subtitle = row.subtitle()) object["subtitle"] = *subtitle;
+    if (auto shown = subtitleFor(row, subtitle)) object["subtitle"] = *shown;
     if (const auto* calculation = std::get_if<Calculation>(&row.payload))
       object["copyValue"] = calculation->copyValue;
     list.push_back(std::move(object));
@@ -86,8 +90,9 @@ std::string jsonQueryOutput(const std::string& query, bool emptyState,
 }
 
 std::string queryOutput(const std::string& text, bool json, const AppModel& model) {
-  return json ? jsonQueryOutput(text, model.showsEmptyState(), model.results())
-              : plainQueryOutput(model.results());
+  SubtitleOf subtitle = [&model](const PaletteItem& row) { return model.subtitle(row); };
+  return json ? jsonQueryOutput(text, model.showsEmptyState(), model.results(), subtitle)
+              : plainQueryOutput(model.results(), subtitle);
 }
 
 std::string usageText() {

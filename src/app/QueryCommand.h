@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,15 +48,18 @@ std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std:
                                                           std::string_view missingText,
                                                           bool acceptsVerbose);
 
+// A row's second line as the palette shows it; empty means each row's own subtitle.
+using SubtitleOf = std::function<std::optional<std::string>(const PaletteItem&)>;
+
 // One row a line: title, subtitle, kind and id, separated by tabs. Tabs and line breaks inside a
 // text become spaces so that every row stays one line.
-std::string plainQueryOutput(const std::vector<PaletteItem>& rows);
+std::string plainQueryOutput(const std::vector<PaletteItem>& rows, const SubtitleOf& subtitle = {});
 
 // {"query": TEXT, "emptyState": BOOL, "rows": [{"kind", "id", "title", "subtitle" (text or null),
 // "copyValue" (calculations only)}]}, followed by a line break. Text that is not valid UTF-8 is
 // written with replacement characters.
 std::string jsonQueryOutput(const std::string& query, bool emptyState,
-                            const std::vector<PaletteItem>& rows);
+                            const std::vector<PaletteItem>& rows, const SubtitleOf& subtitle = {});
 
 // What the command prints for `text` from a model that shows its rows: JSON or plain lines.
 std::string queryOutput(const std::string& text, bool json, const AppModel& model);

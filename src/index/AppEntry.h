@@ -13,6 +13,11 @@ struct AppEntry {
   std::string name;           // display name
   std::string desktopFileID;  // unique within one index, as "kde-konsole.desktop"
   FuzzyText match;            // `name` folded for the matcher
+  // What tells the application's windows apart from others': the entry's StartupWMClass and the
+  // file name of the program its Exec line starts ("firefox" for "/usr/bin/firefox %u"). Either
+  // may be empty.
+  std::string windowClass = {};
+  std::string program = {};
 
   bool operator==(const AppEntry&) const = default;
 };
@@ -27,6 +32,8 @@ struct std::hash<orvik::AppEntry> {
     orvik::hashCombine(seed, entry.name);
     orvik::hashCombine(seed, entry.desktopFileID);
     orvik::hashCombine(seed, entry.match);
+    orvik::hashCombine(seed, entry.windowClass);
+    orvik::hashCombine(seed, entry.program);
     return seed;
   }
 };

@@ -21,7 +21,9 @@ std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
   for (auto& entry : entries) {
     if (uses[entry.name] < 2) continue;
     std::string fileName = std::filesystem::path(entry.path).stem().string();
-    if (fileName != entry.name) entry = makeAppEntry(entry.path, fileName, entry.desktopFileID);
+    if (fileName == entry.name) continue;
+    entry.match = FuzzyText::fold(fileName);
+    entry.name = std::move(fileName);
   }
   return entries;
 }

@@ -1,5 +1,7 @@
 #include "linux/LinuxRuntime.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -19,6 +21,8 @@
 #include "linux/SearchProviderWatch.h"
 #include "linux/SettingsDefaults.h"
 #include "linux/ThemeIconProvider.h"
+#include "linux/WaylandOpenWindows.h"
+#include "linux/X11OpenWindows.h"
 #include "linux/X11WindowSystem.h"
 #include "palette/ProviderCatalog.h"
 #include "system/HeadlessDesktop.h"
@@ -43,6 +47,22 @@ std::unique_ptr<WindowSystem> windowSystemFor(bool graphical, const RuntimeEnvir
   return std::make_unique<UnavailableWindowSystem>(log);
 }
 
+// Other applications' windows are listed through the X server only in an X11 session, for the
+// same reason; a Wayland session's are listed through its compositor's own interface, whichever
+// platform Qt runs on there (the X server of Xwayland sees only Xwayland's windows).
+std::unique_ptr<OpenWindows> openWindowsFor(bool graphical, const RuntimeEnvironment& environment,
+                                            MainQueue& queue, Log& log) {
+  if (!graphical) return nullptr;
+  if (!environment.waylandDisplay.empty())
+    return connectWaylandOpenWindows(log, environment, static_cast<std::int64_t>(::getpid()));
+  if (QGuiApplication::platformName() == "xcb") {
+    if (auto x11 =
+            X11OpenWindows::connect(queue, log, QGuiApplication::applicationName().toStdString()))
+      return x11;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // Declaration order is teardown order reversed: each adapter outlives those that use it.
@@ -58,6 +78,7 @@ struct LinuxRuntime::Adapters {
   std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<Screens> screens;
   std::unique_ptr<WindowSystem> windows;
+  std::unique_ptr<OpenWindows> openWindows;
   std::unique_ptr<InotifyWatchService> fileWatch;
   std::unique_ptr<ThemeIconProvider> iconProvider;
   std::unique_ptr<IconCache> icons;
@@ -69,7 +90,8 @@ struct LinuxRuntime::Adapters {
            const RuntimeEnvironment& environment)
       : log(options.verboseLog),
         defaults(QString::fromStdString(settingsFileIn(folders).string())),
-        windows(windowSystemFor(graphical, environment, log)) {
+        windows(windowSystemFor(graphical, environment, log)),
+        openWindows(openWindowsFor(graphical, environment, mainQueue, log)) {
     if (graphical) {
       clipboard = std::make_unique<QtClipboard>();
       screens = std::make_unique<QtScreens>();
@@ -107,6 +129,7 @@ LinuxRuntime::LinuxRuntime(Options options, RuntimeEnvironment environment)
   palette_->performRows({a.background, a.workspace, *a.clipboard, *a.windows, a.appearance,
                          a.searchProviders.get(), session});
   if (a.searchProviders) palette_->searchProviders({*a.searchProviders, a.log});
+  if (a.openWindows) palette_->followWindows(*a.openWindows);
   if (a.http) {
     ratesFetcher_ =
         std::make_unique<RatesFetcher>(*a.http, a.defaults, a.clock, a.log,
@@ -177,6 +200,9 @@ AppearanceService& LinuxRuntime::appearance() {
 }
 WindowSystem& LinuxRuntime::windows() {
   return *adapters_->windows;
+}
+OpenWindows* LinuxRuntime::openWindows() {
+  return adapters_->openWindows.get();
 }
 IconProvider* LinuxRuntime::iconProvider() {
   return adapters_->iconProvider.get();

@@ -22,6 +22,7 @@ class IconProvider;
 class JsonStore;
 class Log;
 class MainQueue;
+class OpenWindows;
 class ProviderCatalog;
 class SearchProviderWatch;
 class Clipboard;
@@ -74,6 +75,8 @@ class LinuxRuntime {
   Screens& screens();
   AppearanceService& appearance();
   WindowSystem& windows();
+  // Other applications' windows, where this desktop lets Orvik list them; null elsewhere.
+  OpenWindows* openWindows();
   // Null when running headless.
   IconProvider* iconProvider();
   // Null when running headless (icons are drawn only with a graphical session).

@@ -67,6 +67,18 @@ void QueryService::answerNext() {
 }
 
 void QueryService::rank(const std::string& text, bool withProviders, std::function<void()> ready) {
+  OpenWindowList& windows = runtime_.palette().openWindows();
+  if (!windows.offered()) {
+    rankWithWindows(text, withProviders, std::move(ready));
+    return;
+  }
+  windows.refresh([this, text, withProviders, ready = std::move(ready)]() mutable {
+    rankWithWindows(text, withProviders, std::move(ready));
+  });
+}
+
+void QueryService::rankWithWindows(const std::string& text, bool withProviders,
+                                   std::function<void()> ready) {
   // The same data a cold look-up loads: the launcher's index and stores as they are now, and
   // the quicklinks as stored (the palette itself reloads them only when it is shown).
   if (stale_) {
@@ -78,6 +90,7 @@ void QueryService::rank(const std::string& text, bool withProviders, std::functi
     stale_ = false;
   }
   model_->setQuicklinks(loadQuicklinks(runtime_.store()).value_or(std::vector<Quicklink>()));
+  model_->setRunningApps(runtime_.model().runningApps());
   SearchProviders* providers = withProviders ? runtime_.searchProviders() : nullptr;
   if (!providers) {
     providerSearch_.reset();

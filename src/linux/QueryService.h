@@ -18,7 +18,8 @@ class LinuxRuntime;
 // The running launcher's answer to `orvik query`: the rows the command would print, ranked from
 // the launcher's warm index and loaded stores. The palette's own model is only read, never
 // steered: the ranking runs on a model of its own that takes the same data before each request.
-// With the search providers asked too, the answer waits for them, `kProviderWait` at most; the
+// Window rows are those of the windows open at the request. With the search providers asked
+// too, the answer waits for them, `kProviderWait` at most; the
 // requests are answered one at a time, in order. Lives on the main thread with the runtime,
 // which must outlive it.
 class QueryService {
@@ -41,8 +42,10 @@ class QueryService {
     Reply reply;
   };
   void answerNext();
-  // Sets the text; the rows are final when `ready` runs.
+  // Sets the text; the rows are final when `ready` runs. Other applications' windows are listed
+  // afresh first, where the launcher offers them.
   void rank(const std::string& text, bool withProviders, std::function<void()> ready);
+  void rankWithWindows(const std::string& text, bool withProviders, std::function<void()> ready);
 
   LinuxRuntime& runtime_;
   const std::string environment_;

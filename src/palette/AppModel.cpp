@@ -65,6 +65,21 @@ void AppModel::setPicks(QueryPicks picks) {
   if (ranking_.setPicks(std::move(picks))) notify(ModelField::picks);
 }
 
+void AppModel::setRunningApps(std::vector<std::string> desktopFileIDs) {
+  std::sort(desktopFileIDs.begin(), desktopFileIDs.end());
+  desktopFileIDs.erase(std::unique(desktopFileIDs.begin(), desktopFileIDs.end()),
+                       desktopFileIDs.end());
+  assign(runningApps_, std::move(desktopFileIDs), ModelField::runningApps);
+}
+
+std::optional<std::string> AppModel::subtitle(const PaletteItem& row) const {
+  if (const auto* app = std::get_if<AppEntry>(&row.payload)) {
+    if (std::binary_search(runningApps_.begin(), runningApps_.end(), app->desktopFileID))
+      return std::string(kRunningSubtitle);
+  }
+  return row.subtitle();
+}
+
 void AppModel::setSelection(std::int64_t selection) {
   assign(selection_, selection, ModelField::selection);
 }

@@ -31,6 +31,7 @@ enum class ModelField {
   pointerAnchor,
   results,
   showsEmptyState,
+  runningApps,
 };
 
 // The model behind the palette: the typed text, the ranked rows, the highlight and the
@@ -59,6 +60,8 @@ class AppModel {
   // How far (in points) the pointer must have moved since the keyboard or the text placed the
   // highlight before hovering moves it: a pointer resting over the list steals nothing.
   static constexpr double kPointerSlack = 3.0;
+  // The second line of an application row whose application has an open window.
+  static constexpr std::string_view kRunningSubtitle = "Running";
 
   // `calculate` may be empty: then no text is a calculation. `folders` are the special folders
   // the palette offers; without them it offers none.
@@ -96,6 +99,14 @@ class AppModel {
   void setInsights(Insights insights);
   const QueryPicks& picks() const { return ranking_.picks(); }
   void setPicks(QueryPicks picks);
+  // The applications that have an open window, by desktop-file ID, sorted: their rows say so,
+  // since Return then switches to the window instead of starting another copy. Setting it does
+  // not recompute the rows; the rows stay equal, only what they say changes.
+  const std::vector<std::string>& runningApps() const { return runningApps_; }
+  void setRunningApps(std::vector<std::string> desktopFileIDs);
+  // The second line a row shows: "Running" for an application that has an open window, else
+  // the row's own subtitle.
+  std::optional<std::string> subtitle(const PaletteItem& row) const;
   // See ResultRanker::addRowSource.
   void addRowSource(std::unique_ptr<RowSource> source) { ranking_.addRowSource(std::move(source)); }
   // See ResultRanker::setFallbacks.
@@ -169,6 +180,7 @@ class AppModel {
   Point pointerAnchor_;
   std::vector<PaletteItem> results_;
   bool showsEmptyState_ = false;
+  std::vector<std::string> runningApps_;
 
   struct LateGroup {
     std::size_t place;

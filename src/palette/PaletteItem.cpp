@@ -25,6 +25,23 @@ std::optional<std::string> quicklinkSubtitle(const QuicklinkHit& hit) {
   return resolvedURL(hit);
 }
 
+// A window's id names its application rather than the window itself: windows come and go, while
+// what the user pins or counts is "the terminal's window".
+std::string windowOwnerKey(const WindowHit& hit) {
+  return hit.appID.empty() ? hit.window.appClass : hit.appID;
+}
+
+// "Window", the workspace and the application, those that are known.
+std::string windowSubtitle(const WindowHit& hit) {
+  std::string text = "Window";
+  for (const std::string* part : {&hit.window.workspace, &hit.appName}) {
+    if (part->empty()) continue;
+    text += " \u00B7 ";
+    text += *part;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string_view rawValue(PaletteItem::Kind kind) {
@@ -43,6 +60,8 @@ std::string_view rawValue(PaletteItem::Kind kind) {
       return "calculation";
     case PaletteItem::Kind::provider:
       return "provider";
+    case PaletteItem::Kind::window:
+      return "window";
     case PaletteItem::Kind::session:
       return "session";
     case PaletteItem::Kind::fallback:
@@ -74,6 +93,8 @@ std::string_view idPrefix(PaletteItem::Kind kind) {
       return "calc";
     case PaletteItem::Kind::provider:
       return "provider:";
+    case PaletteItem::Kind::window:
+      return "window:";
     case PaletteItem::Kind::session:
       return "session:";
     case PaletteItem::Kind::fallback:
@@ -95,6 +116,7 @@ std::string PaletteItem::id() const {
                         [](const ProviderHit& hit) {
                           return "provider:" + hit.provider.id + "/" + hit.result.id;
                         },
+                        [](const WindowHit& hit) { return "window:" + windowOwnerKey(hit); },
                         [](const SessionCommand& command) {
                           return "session:" + std::string(rawValue(command.action));
                         },
@@ -113,6 +135,9 @@ std::string PaletteItem::title() const {
           [](Appearance::Target target) { return std::string(Appearance::title(target)); },
           [](const Calculation& calculation) { return calculation.display; },
           [](const ProviderHit& hit) { return hit.result.title; },
+          [](const WindowHit& hit) {
+            return hit.window.title.empty() ? hit.appName : hit.window.title;
+          },
           [](const SessionCommand& command) { return orvik::title(command); },
           [](const FallbackSearch& search) { return fallbackTitle(search); },
       },
@@ -133,6 +158,7 @@ std::optional<std::string> PaletteItem::subtitle() const {
             if (hit.result.description.empty()) return std::nullopt;
             return hit.result.description;
           },
+          [](const WindowHit& hit) -> Text { return windowSubtitle(hit); },
           [](const SessionCommand& command) -> Text { return orvik::subtitle(command); },
           [](const FallbackSearch& search) -> Text { return fallbackURL(search); },
       },
@@ -149,6 +175,7 @@ std::optional<std::string> rankKey(const PaletteItem& item) {
                         [](Appearance::Target) -> Key { return std::nullopt; },
                         [](const Calculation&) -> Key { return std::nullopt; },
                         [](const ProviderHit&) -> Key { return std::nullopt; },
+                        [](const WindowHit&) -> Key { return std::nullopt; },
                         [](const SessionCommand&) -> Key { return std::nullopt; },
                         [](const FallbackSearch&) -> Key { return std::nullopt; },
                     },
@@ -183,6 +210,10 @@ std::size_t std::hash<orvik::PaletteItem>::operator()(
             hashCombine(seed, hit.result.id);
             hashCombine(seed, hit.result.title);
             hashCombine(seed, hit.text);
+          },
+          [&](const WindowHit& hit) {
+            hashCombine(seed, hit.window.handle);
+            hashCombine(seed, hit.window.title);
           },
           [&](const SessionCommand& command) {
             hashCombine(seed, rawValue(command.action));

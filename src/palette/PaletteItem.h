@@ -15,6 +15,7 @@
 #include "palette/FallbackSearch.h"
 #include "palette/ProviderHit.h"
 #include "palette/SessionCommand.h"
+#include "palette/WindowHit.h"
 #include "platform/WindowAction.h"
 #include "stores/FolderTables.h"
 #include "stores/Quicklink.h"
@@ -34,13 +35,14 @@ struct PaletteItem {
     appearance,
     calculation,
     provider,
+    window,
     session,
     fallback
   };
 
   using Payload =
       std::variant<AppEntry, LocatedFolder, QuicklinkHit, WindowAction, Appearance::Target,
-                   Calculation, ProviderHit, SessionCommand, FallbackSearch>;
+                   Calculation, ProviderHit, WindowHit, SessionCommand, FallbackSearch>;
 
   Payload payload;
 
@@ -52,10 +54,11 @@ struct PaletteItem {
   bool operator==(const PaletteItem&) const = default;
 };
 
-inline constexpr std::array<PaletteItem::Kind, 9> kAllKinds = {
+inline constexpr std::array<PaletteItem::Kind, 10> kAllKinds = {
     PaletteItem::Kind::app,      PaletteItem::Kind::folder,     PaletteItem::Kind::quicklink,
     PaletteItem::Kind::command,  PaletteItem::Kind::appearance, PaletteItem::Kind::calculation,
-    PaletteItem::Kind::provider, PaletteItem::Kind::session,    PaletteItem::Kind::fallback,
+    PaletteItem::Kind::provider, PaletteItem::Kind::window,     PaletteItem::Kind::session,
+    PaletteItem::Kind::fallback,
 };
 
 // Each kind is the index of its payload's alternative: a new kind of row goes into both lists, at
@@ -72,6 +75,7 @@ static_assert(kKindHolds<PaletteItem::Kind::command, WindowAction>);
 static_assert(kKindHolds<PaletteItem::Kind::appearance, Appearance::Target>);
 static_assert(kKindHolds<PaletteItem::Kind::calculation, Calculation>);
 static_assert(kKindHolds<PaletteItem::Kind::provider, ProviderHit>);
+static_assert(kKindHolds<PaletteItem::Kind::window, WindowHit>);
 static_assert(kKindHolds<PaletteItem::Kind::session, SessionCommand>);
 static_assert(kKindHolds<PaletteItem::Kind::fallback, FallbackSearch>);
 
@@ -84,7 +88,8 @@ std::string_view idPrefix(PaletteItem::Kind kind);
 // The launch-history key of an item: the desktop-file ID of an application, the id of a folder, the
 // alias, "|" and the template of a quicklink. Other kinds are never boosted and have none; a
 // search provider's row has an id of the provider's own making, which Orvik does not learn; a
-// fallback search is offered only when nothing is ranked, so a boost would move nothing.
+// fallback search is offered only when nothing is ranked, so a boost would move nothing. An open
+// window is not launched: switching to it is not learnt either.
 std::optional<std::string> rankKey(const PaletteItem& item);
 
 }  // namespace orvik

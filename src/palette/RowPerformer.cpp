@@ -3,6 +3,7 @@
 #include "palette/AppModel.h"
 #include "palette/QueryText.h"
 #include "palette/SessionCommands.h"
+#include "palette/WindowSwitching.h"
 #include "stores/QuicklinkURL.h"
 
 namespace orvik {
@@ -12,7 +13,7 @@ RowPerformer::RowPerformer(AppModel& model, const PaletteFiles& files, Roles rol
 
 RowPerformer::~RowPerformer() = default;
 
-void RowPerformer::perform(const PaletteItem& item) {
+void RowPerformer::perform(const PaletteItem& item, bool newCopy) {
   if (const auto* command = std::get_if<SessionCommand>(&item.payload)) {
     if (!roles_.sessionCommands) {
       files_.log.error(LogCategory::app, "Nothing can {} here", rawValue(command->action));
@@ -26,6 +27,10 @@ void RowPerformer::perform(const PaletteItem& item) {
     // contact): the counters keep only which provider was used.
     counted.recordActivation(std::string(idPrefix(PaletteItem::Kind::provider)) + hit->provider.id,
                              hit->provider.name);
+  } else if (const auto* window = std::get_if<WindowHit>(&item.payload)) {
+    // A window's title changes as the user works and may name private things: the counters keep
+    // the application's name.
+    counted.recordActivation(item.id(), window->appName);
   } else if (const auto* search = std::get_if<FallbackSearch>(&item.payload)) {
     counted.recordActivation(item.id(), fallbackLabel(*search));
   } else {
@@ -38,14 +43,17 @@ void RowPerformer::perform(const PaletteItem& item) {
   switch (item.kind()) {
     case PaletteItem::Kind::app: {
       const auto& entry = std::get<AppEntry>(item.payload);
+      // A switch to the running application counts as a launch, as launching it would.
       recordLaunch(*rankKey(item));
-      files_.log.info(LogCategory::app, "Launching {}", entry.name);
-      roles_.workspace.openApplication(
-          entry.path, [log = &files_.log, name = entry.name](std::optional<std::string> failure) {
-            if (failure) {
-              log->error(LogCategory::app, "Could not launch {}: {}", name, *failure);
-            }
-          });
+      auto launch = [log = &files_.log, workspace = &roles_.workspace, name = entry.name,
+                     path = entry.path] {
+        log->info(LogCategory::app, "Launching {}", name);
+        workspace->openApplication(path, [log, name](std::optional<std::string> failure) {
+          if (failure) log->error(LogCategory::app, "Could not launch {}: {}", name, *failure);
+        });
+      };
+      if (!newCopy && windowSwitching_ && windowSwitching_->switchTo(entry, launch)) return;
+      launch();
       return;
     }
     case PaletteItem::Kind::folder: {
@@ -96,6 +104,15 @@ void RowPerformer::perform(const PaletteItem& item) {
     case PaletteItem::Kind::provider:
       performProviderRow(std::get<ProviderHit>(item.payload));
       return;
+    case PaletteItem::Kind::window: {
+      const auto& hit = std::get<WindowHit>(item.payload);
+      if (windowSwitching_) {
+        windowSwitching_->focus(hit);
+      } else {
+        files_.log.error(LogCategory::app, "No desktop can focus the window of {}", hit.appName);
+      }
+      return;
+    }
     case PaletteItem::Kind::session:
       roles_.sessionCommands->perform(std::get<SessionCommand>(item.payload).action);
       return;

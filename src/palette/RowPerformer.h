@@ -18,6 +18,7 @@ class SessionCommands;
 struct PaletteItem;
 struct ProviderHit;
 struct FallbackSearch;
+class WindowSwitching;
 
 // Performs the palette's rows with the desktop: launches, opens, moves the window, switches the
 // appearance or copies, and keeps what the user taught (launches, counters, pins) in the stores.
@@ -42,10 +43,13 @@ class RowPerformer {
   RowPerformer(const RowPerformer&) = delete;
   RowPerformer& operator=(const RowPerformer&) = delete;
 
-  // Counts the activation, records a launch where the row has a rank key, then performs it.
+  // Counts the activation, records a launch where the row has a rank key, then performs it. An
+  // application that has an open window is switched to, unless `newCopy` asks for another copy.
   // Never fails toward the caller; failures are logged. A session command that asks for a
   // second Return is neither counted nor performed until it gets it.
-  void perform(const PaletteItem& item);
+  void perform(const PaletteItem& item, bool newCopy = false);
+  // Where windows can be switched to; null (the start) launches every application.
+  void setWindowSwitching(WindowSwitching* switching) { windowSwitching_ = switching; }
   // Pins the highlighted row up (+1) or down (-1) for the current text.
   void nudgeSelection(std::int64_t delta);
 
@@ -57,6 +61,7 @@ class RowPerformer {
   AppModel& model_;
   PaletteFiles files_;
   Roles roles_;
+  WindowSwitching* windowSwitching_ = nullptr;
 };
 
 }  // namespace orvik

@@ -4,6 +4,7 @@
 
 #include "calculator/Calculator.h"
 #include "calculator/CurrencyRates.h"
+#include "palette/OpenWindowList.h"
 #include "palette/SessionCommands.h"
 #include "settings/SettingsTexts.h"
 
@@ -11,6 +12,7 @@ namespace orvik {
 
 GeneralSettings::GeneralSettings(Services services) : services_(services) {
   windowsMovable_ = services_.windows.supportsWindowCommands();
+  windowsListable_ = services_.openWindows && services_.openWindows->supportsWindowList();
   refreshLoginState();
   installed_ = services_.loginItems.runsFromInstalledLocation();
   checksForUpdates_ = readUpdateFlag();
@@ -18,6 +20,7 @@ GeneralSettings::GeneralSettings(Services services) : services_(services) {
 
 void GeneralSettings::refresh() {
   windowsMovable_ = services_.windows.supportsWindowCommands();
+  windowsListable_ = services_.openWindows && services_.openWindows->supportsWindowList();
   installed_ = services_.loginItems.runsFromInstalledLocation();
   refreshLoginState();
   checksForUpdates_ = readUpdateFlag();
@@ -52,6 +55,16 @@ bool GeneralSettings::windowActionsEnabled() const {
 void GeneralSettings::setWindowActionsEnabled(bool enabled) {
   if (enabled == windowActionsEnabled()) return;
   services_.defaults.setBool(kWindowActionsKey, enabled);
+  changed();
+}
+
+bool GeneralSettings::windowSwitchingEnabled() const {
+  return OpenWindowList::enabled(services_.defaults);
+}
+
+void GeneralSettings::setWindowSwitchingEnabled(bool enabled) {
+  if (enabled == windowSwitchingEnabled()) return;
+  services_.defaults.setBool(OpenWindowList::kEnabledKey, enabled);
   changed();
 }
 
@@ -119,6 +132,12 @@ std::string_view GeneralSettings::windowActionsFooter() const {
   if (!windowActionsEnabled()) return SettingsTexts::kWindowActionsOffFooter;
   return windowsMovable_ ? SettingsTexts::kWindowActionsReadyFooter
                          : SettingsTexts::kWindowActionsUnavailableFooter;
+}
+
+std::string_view GeneralSettings::windowSwitchingFooter() const {
+  if (!windowSwitchingEnabled()) return SettingsTexts::kWindowSwitchingOffFooter;
+  return windowsListable_ ? SettingsTexts::kWindowSwitchingReadyFooter
+                          : SettingsTexts::kWindowSwitchingUnavailableFooter;
 }
 
 bool GeneralSettings::sessionCommandsEnabled() const {

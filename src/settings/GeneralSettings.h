@@ -8,6 +8,7 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/LoginItems.h"
+#include "platform/OpenWindows.h"
 #include "platform/WindowSystem.h"
 #include "stores/JsonStore.h"
 
@@ -28,6 +29,8 @@ class GeneralSettings {
     WindowSystem& windows;
     JsonStore& store;
     Log& log;
+    // What lists other applications' windows; null where nothing can.
+    OpenWindows* openWindows = nullptr;
   };
 
   explicit GeneralSettings(Services services);
@@ -44,6 +47,8 @@ class GeneralSettings {
   // Stored settings.
   bool windowActionsEnabled() const;
   void setWindowActionsEnabled(bool enabled);
+  bool windowSwitchingEnabled() const;
+  void setWindowSwitchingEnabled(bool enabled);
   bool appearanceSwitchingEnabled() const;
   void setAppearanceSwitchingEnabled(bool enabled);
   // On unless the user turned it off.
@@ -74,6 +79,10 @@ class GeneralSettings {
   std::string_view loginFooter() const;
   std::string_view updatesFooter() const;
   std::string_view windowActionsFooter() const;
+  bool showsWindowSwitchingUnavailableRow() const {
+    return windowSwitchingEnabled() && !windowsListable_;
+  }
+  std::string_view windowSwitchingFooter() const;
   std::string_view appearanceFooter() const;
 
   // The codes the currency picker offers: those of the held rates, "EUR" and the current choice,
@@ -89,6 +98,7 @@ class GeneralSettings {
   std::function<void()> onChange_;
   // Read when the tab appears: the session's window manager does not change while it is open.
   bool windowsMovable_ = false;
+  bool windowsListable_ = false;
   std::vector<std::string> currencies_;
   bool loginEnabled_ = false;
   bool loginNeedsApproval_ = false;

@@ -29,6 +29,8 @@ std::string_view header(PaletteItem::Kind kind) {
       return SettingsTexts::kCalculationsHeader;
     case PaletteItem::Kind::provider:
       return SettingsTexts::kSearchProvidersHeader;
+    case PaletteItem::Kind::window:
+      return SettingsTexts::kWindowsHeader;
     case PaletteItem::Kind::session:
       return SettingsTexts::kSessionCommandsHeader;
     case PaletteItem::Kind::fallback:

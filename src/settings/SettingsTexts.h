@@ -36,6 +36,14 @@ inline constexpr std::string_view kWindowActions = "Window actions";
 inline constexpr std::string_view kWindowActionsReadyFooter =
     "Orvik can move windows. Type \u201ccenter\u201d or \u201cmaximize\u201d in the palette.";
 
+// General: open windows.
+inline constexpr std::string_view kWindowSwitching = "Open windows";
+inline constexpr std::string_view kWindowSwitchingUnavailable =
+    "This desktop does not show Orvik its windows";
+inline constexpr std::string_view kWindowSwitchingReadyFooter =
+    "Type a window\u2019s title or its app\u2019s name to go to it. Return on an app that is "
+    "running brings its window to the front; Shift+Return starts another copy.";
+
 // General: session commands.
 inline constexpr std::string_view kSessionCommands = "Session commands";
 inline constexpr std::string_view kSessionCommandsFooter =
@@ -90,6 +98,7 @@ inline constexpr std::string_view kWindowActionsHeader = "Window actions";
 inline constexpr std::string_view kAppearanceHeader = "Appearance";
 inline constexpr std::string_view kCalculationsHeader = "Calculations";
 inline constexpr std::string_view kSearchProvidersHeader = "Search providers";
+inline constexpr std::string_view kWindowsHeader = "Windows";
 inline constexpr std::string_view kSessionCommandsHeader = "Session";
 inline constexpr std::string_view kFallbacksHeader = "Searches when nothing matched";
 
@@ -122,6 +131,12 @@ inline constexpr std::string_view kWindowActionsOffFooter =
 inline constexpr std::string_view kWindowActionsUnavailableFooter =
     "This session does not let Orvik move other windows. Log in to an X11 session with a window "
     "manager that allows it, and the commands appear.";
+inline constexpr std::string_view kWindowSwitchingOffFooter =
+    "Adds other apps\u2019 open windows to the palette, and makes Return on a running app bring "
+    "its window to the front instead of starting another copy.";
+inline constexpr std::string_view kWindowSwitchingUnavailableFooter =
+    "This session does not let Orvik see other apps\u2019 windows: GNOME on Wayland offers no way "
+    "to. In an X11 session, sway, Hyprland or Plasma the windows appear.";
 inline constexpr std::string_view kAppearanceOffFooter =
     "Adds \u201cSwitch to Dark Mode\u201d to the palette. Orvik changes your desktop\u2019s "
     "color-scheme setting, the one your desktop\u2019s settings change. Apps that follow it "

@@ -154,8 +154,23 @@ std::optional<std::string_view> readEntryFile(const char* path, std::string& buf
 
 namespace {
 
-// The entry's shown name, or nothing when the entry is not an application to offer here.
-std::optional<std::string> shownName(std::string_view text,
+struct ShownEntry {
+  std::string name;
+  std::string windowClass;
+  std::string program;
+};
+
+// The file name of the program an Exec line starts; empty when there is none.
+std::string programName(const DesktopEntryFile& entry) {
+  auto words = splitShellWords(entry.string("Exec").value_or(""));
+  if (!words || words->empty()) return {};
+  const std::string& program = words->front();
+  return program.substr(program.rfind('/') + 1);
+}
+
+// What the index keeps of an entry, or nothing when the entry is not an application to offer
+// here.
+std::optional<ShownEntry> shownEntry(std::string_view text,
                                      const std::vector<std::string>& currentDesktops,
                                      const std::vector<std::string>& languages,
                                      ProgramLookup& programs) {
@@ -169,7 +184,8 @@ std::optional<std::string> shownName(std::string_view text,
   if (!canStart(*entry, programs)) return std::nullopt;
   auto name = entry->localeString("Name", languages);
   if (!name || name->empty()) return std::nullopt;
-  return name;
+  return ShownEntry{std::move(*name), entry->string("StartupWMClass").value_or(""),
+                    programName(*entry)};
 }
 
 }  // namespace
@@ -215,8 +231,12 @@ std::vector<AppEntry> scanDesktopEntries(const std::vector<std::string>& folders
       file += relative;
       auto text = readEntryFile(file.c_str(), buffer);
       if (!text) continue;
-      if (auto name = shownName(*text, currentDesktops, languages, programs))
-        builder.addClaimed(makeAppEntry(std::move(file), std::move(*name), std::move(id)));
+      if (auto shown = shownEntry(*text, currentDesktops, languages, programs)) {
+        AppEntry app = makeAppEntry(std::move(file), std::move(shown->name), std::move(id));
+        app.windowClass = std::move(shown->windowClass);
+        app.program = std::move(shown->program);
+        builder.addClaimed(std::move(app));
+      }
     }
   }
   return std::move(builder).build();

@@ -3,6 +3,7 @@
 #include "palette/FallbackRows.h"
 #include "palette/SessionCommandRows.h"
 #include "palette/WindowCommandRows.h"
+#include "palette/WindowRows.h"
 #include "stores/UserFolders.h"
 #include "system/DesktopEntryScanner.h"
 #include "system/ShellUsageSeeds.h"
@@ -28,12 +29,26 @@ PaletteRoot::PaletteRoot(PaletteInputs inputs)
       files_{inputs_.log, inputs_.clock, store_, inputs_.seeds ? *inputs_.seeds : *ownSeeds_,
              inputs_.appSource ? *inputs_.appSource
                                : desktopEntrySource(inputs_.environment.desktopEnvironment())},
+      openWindows_(inputs_.defaults),
       model_(makeModel(
-          [this] { return performingWindows_ && performingWindows_->supportsWindowCommands(); })) {}
+          [this] { return performingWindows_ && performingWindows_->supportsWindowCommands(); })) {
+  // The windows are matched to the model's applications; a new list of windows changes what the
+  // rows say and which rows there are, and the highlight stays where it was.
+  model_->addObserver([this](ModelField field) {
+    if (field == ModelField::apps) openWindows_.setApps(model_->apps());
+  });
+  openWindows_.setOnChange([this] {
+    model_->setRunningApps(openWindows_.runningApps());
+    model_->refreshResults(true);
+  });
+}
 
 PaletteRoot::~PaletteRoot() {
   performingWindows_ = nullptr;
   session_.reset();
+  openWindows_.setOnChange({});
+  if (performer_) performer_->setWindowSwitching(nullptr);
+  windowSwitching_.reset();
   providerSearch_.reset();
   performer_.reset();
   refresher_.reset();
@@ -52,6 +67,7 @@ std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPe
   // appearance switch is registered here, in the order the ranking asks for them.
   model->addRowSource(
       std::make_unique<WindowCommandRows>(inputs_.defaults, std::move(windowsPerformable)));
+  model->addRowSource(std::make_unique<WindowRows>(openWindows_));
   model->addRowSource(std::make_unique<SessionCommandRows>(
       inputs_.defaults, [this, answering]() -> std::vector<SessionCommand> {
         if (!session_) return {};
@@ -82,8 +98,16 @@ RowPerformer& PaletteRoot::performRows(RowPerformer::Roles roles) {
   if (!performer_) {
     performer_ = std::make_unique<RowPerformer>(*model_, files_, roles);
     performingWindows_ = &roles.windows;
+    performer_->setWindowSwitching(windowSwitching_.get());
   }
   return *performer_;
+}
+
+void PaletteRoot::followWindows(OpenWindows& desktop) {
+  openWindows_.attach(desktop);
+  if (!windowSwitching_)
+    windowSwitching_ = std::make_unique<WindowSwitching>(openWindows_, inputs_.log);
+  if (performer_) performer_->setWindowSwitching(windowSwitching_.get());
 }
 
 ProviderSearch& PaletteRoot::searchProviders(ProviderSearch::Roles roles) {

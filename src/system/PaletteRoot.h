@@ -8,12 +8,14 @@
 #include "calculator/Calculator.h"
 #include "index/AppSource.h"
 #include "palette/AppModel.h"
+#include "palette/OpenWindowList.h"
 #include "palette/PaletteFiles.h"
 #include "palette/PaletteRefresher.h"
 #include "palette/ProviderCatalog.h"
 #include "palette/ProviderSearch.h"
 #include "palette/RowPerformer.h"
 #include "palette/SessionCommands.h"
+#include "palette/WindowSwitching.h"
 #include "platform/AppearanceService.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -75,6 +77,10 @@ class PaletteRoot {
   ProviderSearch& searchProviders(ProviderSearch::Roles roles);
   ProviderSearch* providerSearch() { return providerSearch_.get(); }
 
+  // Other applications' open windows: offered as rows and switched to from application rows once
+  // a desktop that lists them is followed, and refreshed when the launcher asks. Empty until then.
+  OpenWindowList& openWindows() { return openWindows_; }
+  void followWindows(OpenWindows& desktop);
   // Locking, logging out, suspending and powering off: asked of `roles.control`, and offered from
   // the system's first answer on. Made once; the launcher asks it again at each summons.
   SessionCommands& sessionCommands(SessionCommands::Roles roles);
@@ -107,12 +113,15 @@ class PaletteRoot {
   PaletteFiles files_;
   // What performs the window commands, once something does.
   WindowSystem* performingWindows_ = nullptr;
+  // Before the model: its rows read the list.
+  OpenWindowList openWindows_;
   std::unique_ptr<AppModel> model_;
   // Declared after the model: they go first.
   std::unique_ptr<PaletteRefresher> refresher_;
   std::unique_ptr<RowPerformer> performer_;
   std::unique_ptr<ProviderSearch> providerSearch_;
   std::unique_ptr<SessionCommands> session_;
+  std::unique_ptr<WindowSwitching> windowSwitching_;
 };
 
 }  // namespace orvik

@@ -39,6 +39,7 @@ void AppDelegate::start() {
   PaletteRefresher& refresher = *runtime_.refresher();
   PaletteController::Actions actions;
   actions.perform = [&performer](const PaletteItem& item) { performer.perform(item); };
+  actions.performNewCopy = [&performer](const PaletteItem& item) { performer.perform(item, true); };
   actions.nudgeSelection = [&performer](std::int64_t delta) { performer.nudgeSelection(delta); };
   actions.loadQuicklinks = [this] { return loadQuicklinks(runtime_.store()); };
   actions.refreshRatesIfStale = [&refresher] { refresher.refreshRatesIfStale(); };
@@ -53,8 +54,10 @@ void AppDelegate::start() {
     return session && session->cancelConfirmation();
   };
   // The palette takes the focus: the window commands act on the window that had it before.
+  // Other windows are listed afresh at each summon; their rows follow when the list comes.
   actions.summoning = [this] {
     runtime_.windows().rememberTargetWindow();
+    runtime_.palette().openWindows().refresh();
     if (auto* session = runtime_.palette().sessionCommandsIfMade()) session->refresh();
   };
   palette_ = std::make_unique<PaletteController>(model, std::move(actions), runtime_.screens(),
@@ -86,7 +89,7 @@ void AppDelegate::start() {
           runtime_.defaults().setString(GlobalShortcut::kName, *keys);
       },
       [this] { hotkey_.openShortcutSettings(); }, &runtime_.searchProviderCatalog(),
-      runtime_.iconProvider()});
+      runtime_.iconProvider(), runtime_.openWindows()});
   // The answer goes back first; the window follows on the next turn of the event loop.
   toggleServer_.setSettingsHandler([this](SettingsTab tab) {
     QTimer::singleShot(0, settings_.get(), [this, tab] { showSettings(tab); });

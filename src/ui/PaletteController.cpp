@@ -163,6 +163,10 @@ bool PaletteController::handleKey(const QKeyEvent& event) {
     if (actions_.openSettings) actions_.openSettings();
     return true;
   }
+  if (mods == Qt::ShiftModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (auto item = model_.selectedItem()) activate(*item, true);
+    return true;
+  }
   if (mods != Qt::NoModifier) return false;
   switch (key) {
     case Qt::Key_Down:
@@ -196,7 +200,7 @@ void PaletteController::activateSelection() {
   if (auto item = model_.selectedItem()) activate(*item);
 }
 
-void PaletteController::activate(const PaletteItem& item) {
+void PaletteController::activate(const PaletteItem& item, bool newCopy) {
   // A session command stays in view: it may ask for a second Return, and until the system
   // answers its row says what happens. The palette hides when the system confirms.
   if (item.kind() == PaletteItem::Kind::session) {
@@ -207,9 +211,11 @@ void PaletteController::activate(const PaletteItem& item) {
   // clipboard only from the focused window. Anything else waits until the panel has gone, so a
   // launched window or a moved one is not covered by it.
   const bool copies = item.kind() == PaletteItem::Kind::calculation;
-  if (copies && actions_.perform) actions_.perform(item);
+  const auto& perform =
+      newCopy && actions_.performNewCopy ? actions_.performNewCopy : actions_.perform;
+  if (copies && perform) perform(item);
   hide();
-  if (!copies && actions_.perform) actions_.perform(item);
+  if (!copies && perform) perform(item);
 }
 
 bool PaletteController::eventFilter(QObject* watched, QEvent* event) {

@@ -30,6 +30,9 @@ class PaletteController : public QObject {
   // What the palette asks of the rest of Orvik.
   struct Actions {
     std::function<void(const PaletteItem&)> perform;
+    // Shift+Return: as `perform`, but an application is started again even where it has a window
+    // to switch to. Empty: Shift+Return performs as Return does.
+    std::function<void(const PaletteItem&)> performNewCopy;
     // Pins the highlighted row up (+1) or down (-1) for the typed text.
     std::function<void(std::int64_t)> nudgeSelection;
     // The quicklinks as stored now; nothing when they cannot be read.
@@ -73,7 +76,7 @@ class PaletteController : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void activate(const PaletteItem& item);
+  void activate(const PaletteItem& item, bool newCopy = false);
   void scheduleFit();
 
   AppModel& model_;

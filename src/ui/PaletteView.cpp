@@ -180,7 +180,8 @@ void ResultList::paintEvent(QPaintEvent* event) {
     }
     if (r.bottom() < dirty.top()) continue;
     bool isSelected = i == selected;
-    ResultRow{rows[i], isSelected}.paint(p, r, style_, icons_.icon(rows[i], style_, isSelected));
+    ResultRow{rows[i], isSelected, model_.subtitle(rows[i])}.paint(
+        p, r, style_, icons_.icon(rows[i], style_, isSelected));
   }
 }
 
@@ -305,6 +306,9 @@ void PaletteView::changed(ModelField field) {
       break;
     case ModelField::selection:
       list_->revealSelection();
+      list_->viewport()->update();
+      break;
+    case ModelField::runningApps:
       list_->viewport()->update();
       break;
     case ModelField::focusToken:

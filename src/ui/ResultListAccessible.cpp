@@ -150,7 +150,7 @@ QString RowAccessible::text(QAccessible::Text t) const {
   if (!shown) return {};
   if (t == QAccessible::Name) return QString::fromStdString(shown->title());
   if (t == QAccessible::Description) {
-    auto subtitle = shown->subtitle();
+    auto subtitle = list_.model().subtitle(*shown);
     return subtitle ? QString::fromStdString(*subtitle) : QString();
   }
   return {};

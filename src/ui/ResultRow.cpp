@@ -174,6 +174,8 @@ QString ResultRow::actionHint(PaletteItem::Kind kind) {
     case PaletteItem::Kind::quicklink:
     case PaletteItem::Kind::provider:
       return "Open";
+    case PaletteItem::Kind::window:
+      return "Switch";
     case PaletteItem::Kind::command:
     case PaletteItem::Kind::appearance:
     case PaletteItem::Kind::session:
@@ -224,7 +226,7 @@ void ResultRow::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
   QFontMetrics titleMetrics(titleFont);
   QFontMetrics subtitleMetrics(style.subtitleFont);
   QString title = qs(item.title());
-  std::optional<std::string> subtitleText = item.subtitle();
+  const std::optional<std::string>& subtitleText = shownSubtitle;
   QString subtitle = subtitleText ? qs(*subtitleText) : QString();
 
   int available = std::max(0, right - left);
@@ -278,6 +280,13 @@ QIcon RowIcons::icon(const PaletteItem& item, const PaletteStyle& style, bool se
                      : themed({"weather-clear"}, "\u2600", true, tint);
         } else if constexpr (std::is_same_v<T, ProviderHit>) {
           return resultIcon(payload, style, tint);
+        } else if constexpr (std::is_same_v<T, WindowHit>) {
+          // The window's application's icon, where its desktop entry is known.
+          QIcon icon =
+              cache_ && !payload.appPath.empty() ? qIcon(cache_->icon(payload.appPath)) : QIcon();
+          return icon.isNull()
+                     ? themed({"preferences-system-windows", "window"}, "\u25A1", true, tint)
+                     : icon;
         } else if constexpr (std::is_same_v<T, SessionCommand>) {
           auto [names, glyph] = sessionSymbol(payload.action);
           return themed(names, glyph, true, tint);

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "app/PanelGeometry.h"
 #include "palette/PaletteItem.h"
@@ -27,6 +29,8 @@ struct ResultRow {
 
   const PaletteItem& item;
   bool isSelected;
+  // The second line, as the model says it (see AppModel::subtitle).
+  std::optional<std::string> shownSubtitle;
 
   // The verb of the hint: what Return does to the row.
   static QString actionHint(PaletteItem::Kind kind);

@@ -132,13 +132,43 @@ TEST(PaletteItem, KindsHaveExactRawValues) {
     raw.emplace_back(rawValue(kind));
     EXPECT_EQ(kindFromRawValue(rawValue(kind)), kind);
   }
-  EXPECT_EQ(raw, (std::vector<std::string>{"app", "folder", "quicklink", "command", "appearance",
-                                           "calculation", "provider", "session", "fallback"}));
+  EXPECT_EQ(raw,
+            (std::vector<std::string>{"app", "folder", "quicklink", "command", "appearance",
+                                      "calculation", "provider", "window", "session", "fallback"}));
   for (const char* notAKind : {"App", "link:", "link", "cmd", "calc", "", "apps"}) {
     EXPECT_EQ(kindFromRawValue(notAKind), std::nullopt) << notAKind;
   }
   EXPECT_EQ(std::hash<PaletteItem::Kind>{}(PaletteItem::Kind::folder),
             std::hash<std::string_view>{}("folder"));
+}
+
+TEST(PaletteItem, AWindowIsNamedByItsTitleAndItsApplication) {
+  struct Case {
+    WindowHit hit;
+    std::string id;
+    std::string title;
+    std::string subtitle;
+  };
+  const OpenWindow terminal{"42", "~/src: vim", "XTerm", "xterm", 7, "Desktop 2"};
+  const Case cases[] = {
+      {{terminal, "XTerm", "/apps/xterm.desktop", "xterm.desktop"},
+       "window:xterm.desktop",
+       "~/src: vim",
+       "Window \u00B7 Desktop 2 \u00B7 XTerm"},
+      // No desktop entry claims it, it is on every desktop and has no title.
+      {{OpenWindow{"7", "", "XLogo", "xlogo", 0, ""}, "XLogo", "", ""},
+       "window:XLogo",
+       "XLogo",
+       "Window \u00B7 XLogo"},
+  };
+  for (const auto& c : cases) {
+    const PaletteItem item{c.hit};
+    EXPECT_EQ(item.kind(), PaletteItem::Kind::window);
+    EXPECT_EQ(item.id(), c.id);
+    EXPECT_EQ(item.title(), c.title);
+    EXPECT_EQ(item.subtitle(), c.subtitle);
+    EXPECT_FALSE(rankKey(item)) << "switching to a window is not learnt";
+  }
 }
 
 TEST(PaletteItem, KindFollowsThePayload) {

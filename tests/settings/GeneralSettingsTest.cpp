@@ -8,6 +8,7 @@
 #include "support/FakeLoginItems.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingDesktop.h"
+#include "support/ScriptedOpenWindows.h"
 
 namespace orvik::testing {
 namespace {
@@ -162,6 +163,38 @@ TEST_F(GeneralSettingsTest, WindowActionsSayWhenTheSessionCannotMoveWindows) {
   settings().refresh();
   EXPECT_FALSE(settings().showsWindowActionsUnavailableRow());
   EXPECT_EQ(settings().windowActionsFooter(), Texts::kWindowActionsReadyFooter);
+}
+
+TEST_F(GeneralSettingsTest, OpenWindowsAreOnByDefaultAndSayWhereTheyCannotBeListed) {
+  struct Case {
+    const char* name;
+    bool hasDesktop;
+    bool listable;
+    bool on;
+    bool unavailableRow;
+    std::string_view footer;
+  };
+  const Case cases[] = {
+      {"can list, default", true, true, true, false, Texts::kWindowSwitchingReadyFooter},
+      {"can list, off", true, true, false, false, Texts::kWindowSwitchingOffFooter},
+      {"cannot list", true, false, true, true, Texts::kWindowSwitchingUnavailableFooter},
+      {"nothing lists windows", false, false, true, true, Texts::kWindowSwitchingUnavailableFooter},
+      {"nothing lists windows, off", false, false, false, false, Texts::kWindowSwitchingOffFooter},
+  };
+  for (const auto& c : cases) {
+    testing::ScriptedOpenWindows openWindows;
+    openWindows.supported = c.listable;
+    defaults.remove("windowSwitchingEnabled");
+    GeneralSettings settings(GeneralSettings::Services{defaults, loginItems, windows, store, log,
+                                                       c.hasDesktop ? &openWindows : nullptr});
+    settings.refresh();
+    EXPECT_TRUE(settings.windowSwitchingEnabled()) << c.name << ": on until switched off";
+    settings.setWindowSwitchingEnabled(c.on);
+    EXPECT_EQ(settings.windowSwitchingEnabled(), c.on) << c.name;
+    EXPECT_EQ(defaults.stringValue("windowSwitchingEnabled").has_value(), !c.on) << c.name;
+    EXPECT_EQ(settings.showsWindowSwitchingUnavailableRow(), c.unavailableRow) << c.name;
+    EXPECT_EQ(settings.windowSwitchingFooter(), c.footer) << c.name;
+  }
 }
 
 TEST_F(GeneralSettingsTest, AppearanceAndUpdateSwitchesAreStored) {

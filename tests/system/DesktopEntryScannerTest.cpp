@@ -96,6 +96,27 @@ TEST_F(DesktopEntryScannerTest, ReadsShownApplicationsWithTheirIds) {
   EXPECT_FALSE(inKde.contains("gnome-only.desktop"));
 }
 
+TEST_F(DesktopEntryScannerTest, KeepsWhatTellsTheApplicationsWindowsApart) {
+  write("usr/share/applications/code.desktop",
+        "[Desktop Entry]\nType=Application\nName=Code\nExec=/bin/true --new-window %F\n"
+        "StartupWMClass=Code\n");
+  write("usr/share/applications/plain.desktop",
+        "[Desktop Entry]\nType=Application\nName=Plain\nExec=true\n");
+  // Named alike, so both are shown by their file names: what tells their windows apart stays.
+  write("usr/share/applications/a.desktop",
+        "[Desktop Entry]\nType=Application\nName=Same\nExec=true\nStartupWMClass=A\n");
+  write("usr/share/applications/b.desktop",
+        "[Desktop Entry]\nType=Application\nName=Same\nExec=true\nStartupWMClass=B\n");
+  auto byID = scanByID();
+  EXPECT_EQ(byID.at("code.desktop").windowClass, "Code");
+  EXPECT_EQ(byID.at("code.desktop").program, "true");
+  EXPECT_EQ(byID.at("plain.desktop").windowClass, "");
+  EXPECT_EQ(byID.at("plain.desktop").program, "true");
+  EXPECT_EQ(byID.at("a.desktop").name, "a");
+  EXPECT_EQ(byID.at("a.desktop").windowClass, "A");
+  EXPECT_EQ(byID.at("b.desktop").windowClass, "B");
+}
+
 TEST_F(DesktopEntryScannerTest, TheFirstFileForAnIdDecidesEvenWhenItHides) {
   write("home/.local/share/applications/editor.desktop", entry("My Editor"));
   write("usr/share/applications/editor.desktop", entry("Editor"));

@@ -60,6 +60,9 @@ class PaletteUiTest : public ::testing::Test {
     }));
     PaletteController::Actions actions;
     actions.perform = [this](const PaletteItem& item) { performed.push_back(item.title()); };
+    actions.performNewCopy = [this](const PaletteItem& item) {
+      performed.push_back("another " + item.title());
+    };
     actions.nudgeSelection = [this](std::int64_t delta) { nudges.push_back(delta); };
     actions.loadQuicklinks = [this] {
       ++quicklinkLoads;
@@ -232,6 +235,19 @@ TEST_F(PaletteUiTest, KeyTable) {
               c.performs ? std::vector<std::string>{"Alpha 06"} : std::vector<std::string>{})
         << c.name;
     EXPECT_EQ(panel().isVisible(), !c.performs) << c.name;
+  }
+}
+
+TEST_F(PaletteUiTest, ShiftReturnAsksForAnotherCopy) {
+  for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                std::pair{Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier}}) {
+    controller->present();
+    type("alpha");
+    model->moveSelection(2);
+    performed.clear();
+    this->key(key, modifiers);
+    EXPECT_EQ(performed, std::vector<std::string>{"another Alpha 03"}) << key;
+    EXPECT_FALSE(panel().isVisible()) << key;
   }
 }
 

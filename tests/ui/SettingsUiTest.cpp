@@ -157,6 +157,19 @@ TEST_F(SettingsUiTest, UnsupportedWindowCommandsSayWhy) {
   EXPECT_TRUE(defaults.boolValue("windowActionsEnabled"));
 }
 
+TEST_F(SettingsUiTest, OpenWindowsSayWhyWhereTheDesktopCannotListThem) {
+  SettingsWindow* window = show(SettingsTab::general);
+  auto* switching = named<QCheckBox>(window, qs(Texts::kWindowSwitching));
+  ASSERT_NE(switching, nullptr);
+  EXPECT_TRUE(switching->isChecked()) << "on until switched off";
+  EXPECT_NE(shownLabel(window, Texts::kWindowSwitchingUnavailable), nullptr);
+  EXPECT_NE(shownLabel(window, Texts::kWindowSwitchingUnavailableFooter), nullptr);
+  switching->click();
+  EXPECT_EQ(shownLabel(window, Texts::kWindowSwitchingUnavailable), nullptr);
+  EXPECT_NE(shownLabel(window, Texts::kWindowSwitchingOffFooter), nullptr);
+  EXPECT_EQ(defaults.stringValue("windowSwitchingEnabled"), "false");
+}
+
 TEST_F(SettingsUiTest, TheRecorderLetsGoOfTheShortcutAndTakesTheNewOneAtOnce) {
   SettingsWindow* window = show(SettingsTab::general);
   auto* general = static_cast<GeneralSettingsView*>(window->page(SettingsTab::general));

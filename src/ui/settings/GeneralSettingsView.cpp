@@ -97,6 +97,15 @@ GeneralSettingsView::GeneralSettingsView(GeneralSettings::Services services,
     if (!updating_) settings_->setWindowActionsEnabled(on);
   });
 
+  switchingSection_ = new FormSection({}, this);
+  windowSwitching_ = switchingSection_->addSwitch(qs(Texts::kWindowSwitching));
+  switchingUnavailable_ = new WarningLabel(qs(Texts::kWindowSwitchingUnavailable), this);
+  switchingSection_->addWidget(switchingUnavailable_);
+  page->addWidget(switchingSection_);
+  connect(windowSwitching_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!updating_) settings_->setWindowSwitchingEnabled(on);
+  });
+
   appearanceSection_ = new FormSection({}, this);
   appearance_ = appearanceSection_->addSwitch(qs(Texts::kAppearanceSwitching));
   page->addWidget(appearanceSection_);
@@ -162,6 +171,10 @@ void GeneralSettingsView::update() {
   windowActions_->setChecked(s.windowActionsEnabled());
   windowUnavailable_->setVisible(s.showsWindowActionsUnavailableRow());
   windowSection_->setFooter(s.windowActionsFooter());
+
+  windowSwitching_->setChecked(s.windowSwitchingEnabled());
+  switchingUnavailable_->setVisible(s.showsWindowSwitchingUnavailableRow());
+  switchingSection_->setFooter(s.windowSwitchingFooter());
 
   appearance_->setChecked(s.appearanceSwitchingEnabled());
   appearanceSection_->setFooter(s.appearanceFooter());

@@ -69,6 +69,9 @@ class GeneralSettingsView : public QWidget {
   QComboBox* currency_;
   FormSection* windowSection_;
   QCheckBox* windowActions_;
+  QCheckBox* windowSwitching_;
+  WarningLabel* switchingUnavailable_;
+  FormSection* switchingSection_;
   WarningLabel* windowUnavailable_;
   FormSection* appearanceSection_;
   QCheckBox* appearance_;

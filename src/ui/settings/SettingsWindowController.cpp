@@ -25,7 +25,8 @@ SettingsWindowController::~SettingsWindowController() {
 
 SettingsWindow* SettingsWindowController::build() {
   auto* general = new GeneralSettingsView(
-      {services_.defaults, services_.loginItems, services_.windows, services_.store, services_.log},
+      {services_.defaults, services_.loginItems, services_.windows, services_.store, services_.log,
+       services_.openWindows},
       {services_.defaults, services_.hotkey, services_.togglePalette}, services_.checkForUpdates,
       {services_.shortcutAdvice, services_.takeOverShortcut, services_.openShortcutSettings});
   general_ = general;

@@ -23,6 +23,7 @@ namespace orvik {
 
 class GeneralSettingsView;
 class IconProvider;
+class OpenWindows;
 class ProviderCatalog;
 
 // Owns the settings window: built the first time it is shown and thrown away when it closes, so
@@ -62,6 +63,8 @@ class SettingsWindowController : public QObject {
     ProviderCatalog* searchProviders = nullptr;
     // Draws the GNOME apps' icons in the Search tab.
     IconProvider* icons = nullptr;
+    // Lists other applications' windows for the General tab's switch; null where nothing can.
+    OpenWindows* openWindows = nullptr;
   };
 
   explicit SettingsWindowController(Services services, QObject* parent = nullptr);
