@@ -73,11 +73,13 @@ void AppModel::setRunningApps(std::vector<std::string> desktopFileIDs) {
 }
 
 std::optional<std::string> AppModel::subtitle(const PaletteItem& row) const {
-  if (const auto* app = std::get_if<AppEntry>(&row.payload)) {
-    if (std::binary_search(runningApps_.begin(), runningApps_.end(), app->desktopFileID))
-      return std::string(kRunningSubtitle);
-  }
+  if (switchesToWindow(row)) return std::string(kRunningSubtitle);
   return row.subtitle();
+}
+
+bool AppModel::switchesToWindow(const PaletteItem& row) const {
+  const auto* app = std::get_if<AppEntry>(&row.payload);
+  return app && std::binary_search(runningApps_.begin(), runningApps_.end(), app->desktopFileID);
 }
 
 void AppModel::setSelection(std::int64_t selection) {

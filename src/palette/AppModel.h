@@ -107,6 +107,8 @@ class AppModel {
   // The second line a row shows: "Running" for an application that has an open window, else
   // the row's own subtitle.
   std::optional<std::string> subtitle(const PaletteItem& row) const;
+  // Whether Return on `row` goes to an open window of its application instead of starting it.
+  bool switchesToWindow(const PaletteItem& row) const;
   // See ResultRanker::addRowSource.
   void addRowSource(std::unique_ptr<RowSource> source) { ranking_.addRowSource(std::move(source)); }
   // See ResultRanker::setFallbacks.

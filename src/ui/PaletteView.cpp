@@ -180,8 +180,8 @@ void ResultList::paintEvent(QPaintEvent* event) {
     }
     if (r.bottom() < dirty.top()) continue;
     bool isSelected = i == selected;
-    ResultRow{rows[i], isSelected, model_.subtitle(rows[i])}.paint(
-        p, r, style_, icons_.icon(rows[i], style_, isSelected));
+    ResultRow{rows[i], isSelected, model_.subtitle(rows[i]), model_.switchesToWindow(rows[i])}
+        .paint(p, r, style_, icons_.icon(rows[i], style_, isSelected));
   }
 }
 

@@ -208,7 +208,7 @@ void ResultRow::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
   left += kIconSize + kSpacing;
 
   // The hint keeps its place on every row, so nothing shifts when the highlight moves.
-  QString verb = actionHint(item.kind());
+  QString verb = switchesToWindow ? actionHint(PaletteItem::Kind::window) : actionHint(item.kind());
   QSize hint = hintSize(verb, style.hintFont);
   QRect hintRect(right - hint.width(), midY - hint.height() / 2, hint.width(), hint.height());
   if (isSelected) {

@@ -31,6 +31,8 @@ struct ResultRow {
   bool isSelected;
   // The second line, as the model says it (see AppModel::subtitle).
   std::optional<std::string> shownSubtitle;
+  // Return goes to the application's open window (see AppModel::switchesToWindow).
+  bool switchesToWindow = false;
 
   // The verb of the hint: what Return does to the row.
   static QString actionHint(PaletteItem::Kind kind);

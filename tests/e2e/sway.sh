@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The launcher under Wayland as a sway user meets it: sway's configuration binds Alt+Space to
-# `orvik toggle`; the shortcut shows the palette with the keyboard, "2+2" and Return copy 4.
+# `orvik toggle`; the shortcut shows the palette with the keyboard, "2+2" and Return copy 4, and
+# another application's window on another workspace is a row whose Return goes there.
 # sway runs headless and refuses to run as root, so under root both run as an unprivileged
 # account (created when missing) from copies in a folder of their own.
 # Usage: sway.sh ORVIK_BINARY
@@ -63,10 +64,13 @@ orvik="$work/bin/orvik"
 printf '[General]\nratesFeedBase=http://127.0.0.1:9\n' >"$home/.config/Orvik/Orvik.conf"
 cat >"$work/sway.conf" <<CONF
 output HEADLESS-1 resolution 1440x900
+xwayland enable
 bindsym Mod1+space exec $orvik toggle
 CONF
 chown -R "$owner" "$home" "$run" "$work/bin"
 chown "$owner" "$work"
+# Xwayland needs the X socket folder, which a machine without an X server may lack.
+[ -d /tmp/.X11-unix ] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; }
 
 environment=(
   "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$run" XDG_CONFIG_HOME="$home/.config"
@@ -131,4 +135,41 @@ user_run wtype -M alt -k space -m alt
 wait_for 10 palette_focused || fail "Alt+Space did not show the palette a second time"
 user_run wtype -k Escape
 wait_for 10 palette_hidden || fail "Escape did not hide the palette"
+
+# Another application's window on another workspace: the launcher lists it through sway's IPC,
+# and Return on its row goes there.
+focused_view() {
+  user_run swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node, workspace):
+    if node.get("type") == "workspace":
+        workspace = node.get("name")
+    if node.get("focused"):
+        print(node.get("name"), workspace)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child, workspace)
+walk(json.load(sys.stdin), "")
+'
+}
+focused_is() { [ "$(focused_view)" = "$1" ]; }
+user_run swaymsg 'workspace 2' >/dev/null
+user_run swaymsg 'exec xlogo -title Elsewhere' >/dev/null
+wait_for 30 focused_is "Elsewhere 2" || fail "xlogo did not appear on workspace 2 ($(focused_view))"
+user_run swaymsg 'workspace 1' >/dev/null
+window_row() {
+  user_run "$orvik" query --json Elsewhere | python3 -c '
+import json, sys
+rows = [r for r in json.load(sys.stdin)["rows"] if r["kind"] == "window"]
+sys.exit(0 if any(r["title"] == "Elsewhere" and "2" in (r.get("subtitle") or "") for r in rows) else 1)
+'
+}
+wait_for 20 window_row ||
+  fail "the launcher lists no window row for xlogo: $(user_run "$orvik" query --json Elsewhere 2>&1)"
+
+user_run wtype -M alt -k space -m alt
+wait_for 10 palette_focused || fail "Alt+Space did not show the palette for the window row"
+user_run wtype -d 30 "Elsewhere"
+user_run wtype -k Return
+wait_for 20 focused_is "Elsewhere 2" ||
+  fail "Return on the window row did not focus xlogo on workspace 2 ($(focused_view))"
 echo "sway end-to-end: ok"
