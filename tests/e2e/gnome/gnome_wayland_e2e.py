@@ -6,6 +6,7 @@ what the user does and what they must then see, in order, in one session from a 
 
 Usage: gnome_wayland_e2e.py ORVIK_BINARY   (orvik-desktop beside it)
 """
+import json
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
@@ -128,6 +129,26 @@ def copy_a_calculation():
     wait_for("the clipboard to hold 4", lambda: gnome.clipboard() == "4", seen=gnome.clipboard)
 
 
+def query_rows(text):
+    result = gnome.orvik_command("query", "--json", text)
+    return json.loads(result.stdout)["rows"]
+
+
+def nothing_offered_that_cannot_work():
+    # Without logind (none answers on this run's system bus) GNOME's shell starts no screen
+    # locker and owns no locker name, so nothing here can lock; and it lists no windows to other
+    # applications on Wayland. Neither kind of row may appear.
+    gnome.start("xlogo", ["xlogo", "-title", "Elsewhere"])
+    wait_for("xlogo on Xwayland", lambda: "Elsewhere" in gnome.window_titles(),
+             seen=gnome.window_titles)
+    if gnome.name_has_owner("org.gnome.ScreenSaver"):
+        fail("the shell runs a screen locker here; this step expects none")
+    rows = query_rows("lock screen") + query_rows("Elsewhere")
+    wrong = [r for r in rows if r["kind"] in ("session", "window")]
+    if wrong:
+        fail("rows that cannot work here: %s" % wrong)
+
+
 def quit_with_the_session():
     status = gnome.stop_orvik()
     if status != 0:
@@ -161,6 +182,9 @@ STEPS = [
      lambda: gnome.show_and_hide("Ctrl+Alt+O", lambda: gnome.press("ctrl+alt+o"))),
     ("runs `orvik toggle` twice", "the palette shown with the keyboard, then hidden",
      lambda: gnome.show_and_hide("`orvik toggle`", lambda: gnome.orvik_command("toggle"))),
+    ("opens xlogo and asks `orvik query` for 'lock screen' and for xlogo's title",
+     "no Lock Screen row (nothing can lock without logind) and no window row (GNOME offers other "
+     "applications no window list)", nothing_offered_that_cannot_work),
     ("ends the session (SIGTERM)", "Orvik exit with status 0", quit_with_the_session),
 ]
 
