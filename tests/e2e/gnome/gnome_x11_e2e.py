@@ -7,6 +7,7 @@ are what the user does and what they must then see, in order, in one session fro
 
 Usage: gnome_x11_e2e.py ORVIK_BINARY   (orvik-desktop beside it)
 """
+import json
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
@@ -174,6 +175,21 @@ def window_command(command, expected_frame):
     return step
 
 
+def switch_to_a_window():
+    xlogo("Elsewhere", "300x200+700+150")
+    activate_target()
+    listed = json.loads(gnome.orvik_command("query", "--json", "Elsewhere").stdout)["rows"]
+    if not any(r["kind"] == "window" and r["title"] == "Elsewhere" for r in listed):
+        fail("no window row for xlogo 'Elsewhere': %s" % listed)
+    gnome.press("ctrl+alt+o")
+    wait_for("Ctrl+Alt+O to show the palette focused", gnome.palette_focused,
+             seen=gnome.screen_state)
+    gnome.type_text("Elsewhere")
+    gnome.press("Return")
+    wait_for("Return on the window row to focus 'Elsewhere'",
+             lambda: gnome.focused_title() == "Elsewhere", seen=gnome.screen_state)
+
+
 def quit_with_the_session():
     status = gnome.stop_orvik()
     if status != 0:
@@ -202,6 +218,9 @@ STEPS = [
     ("runs Almost Maximize Window from the palette over that window",
      "the frame 12 pixels inside GNOME's work area on every side, within a pixel",
      window_command("almost maximize", lambda area, now: almost_maximized(area))),
+    ("opens a second xlogo, goes back to the first, types the second's title and Return",
+     "a window row for it in `orvik query`, and the second xlogo focused by mutter",
+     switch_to_a_window),
     ("ends the session (SIGTERM)", "Orvik exit with status 0", quit_with_the_session),
 ]
 
