@@ -140,7 +140,7 @@ void KWinOpenWindows::focusWindow(const OpenWindow& window, Focused done) {
     log_.info(LogCategory::window, "KWin focused \"{}\"", title);
     done(true, {});
   };
-  auto script = kwinFocusScript(answerAddress(request->token), window.handle);
+  auto script = kwinFocusScript(answerAddress(request->token), window.handle, ownPid_);
   if (!script) {
     pending_[request->token] = request;
     QMetaObject::invokeMethod(

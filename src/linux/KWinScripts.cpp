@@ -84,9 +84,11 @@ std::string kwinListScript(const KWinAnswerAddress& answer) {
 }
 
 std::optional<std::string> kwinFocusScript(const KWinAnswerAddress& answer,
-                                           const std::string& handle) {
+                                           const std::string& handle, std::int64_t ownPid) {
   if (!isInternalId(handle)) return std::nullopt;
-  return answerPrologue(answer) + "var orvikTarget = " + quoted(handle) + ";\n" + R"js(
+  return answerPrologue(answer) + "var orvikTarget = " + quoted(handle) + ";\n" +
+         "var orvikOwnPid = " + std::to_string(ownPid) + ";\n" +
+         "var orvikPaletteTitle = " + quoted(std::string(kPaletteWindowTitle)) + ";\n" + R"js(
 (function () {
     var all = orvikWindows(), found = null;
     for (var i = 0; i < all.length; ++i) {
@@ -97,22 +99,43 @@ std::optional<std::string> kwinFocusScript(const KWinAnswerAddress& answer,
                  confirmed, detail);
     }
     if (!found) return answer(false, "the window is gone");
-    if (found.minimized) found.minimized = false;
-    if (workspace.activeWindow !== undefined) workspace.activeWindow = found;
-    else workspace.activeClient = found;
-    var active = orvikActive();
-    if (active && String(active.internalId) === orvikTarget) return answer(true, "");
-    // An X11 window becomes active only once its X server has given it the focus: the answer
-    // waits for KWin to say so (the script is unloaded when Orvik stops waiting).
     var activated = workspace.windowActivated !== undefined ? workspace.windowActivated
                                                             : workspace.clientActivated;
+    var removed = workspace.windowRemoved !== undefined ? workspace.windowRemoved
+                                                        : workspace.clientRemoved;
     var answered = false;
-    var onActivated = function (w) {
-        if (answered || !w || String(w.internalId) !== orvikTarget) return;
-        answered = true;
-        answer(true, "");
-    };
-    activated.connect(onActivated);
+    function focusTarget() {
+        if (found.minimized) found.minimized = false;
+        if (workspace.activeWindow !== undefined) workspace.activeWindow = found;
+        else workspace.activeClient = found;
+        var active = orvikActive();
+        if (active && String(active.internalId) === orvikTarget) {
+            answered = true;
+            return answer(true, "");
+        }
+        // An X11 window becomes active only once its X server has given it the focus: the
+        // answer waits for KWin to say so (the script is unloaded when Orvik stops waiting).
+        activated.connect(function (w) {
+            if (answered || !w || String(w.internalId) !== orvikTarget) return;
+            answered = true;
+            answer(true, "");
+        });
+    }
+    // While Orvik's palette is still the active window, KWin has yet to see it go; when it does,
+    // it hands the focus to the window before it, undoing a switch made now. So the switch waits
+    // until the palette has gone or lost the focus.
+    var palette = orvikActive();
+    if (!palette || Number(palette.pid) !== orvikOwnPid ||
+        String(palette.caption) !== orvikPaletteTitle)
+        return focusTarget();
+    var waiting = true;
+    function paletteGone() {
+        if (!waiting) return;
+        waiting = false;
+        focusTarget();
+    }
+    removed.connect(function (w) { if (w === palette) paletteGone(); });
+    activated.connect(function (w) { if (w !== palette) paletteGone(); });
 })();
 )js";
 }

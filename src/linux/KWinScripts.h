@@ -29,9 +29,10 @@ std::string kwinListScript(const KWinAnswerAddress& answer);
 // A script that activates the window with that internal ID (KWin switches to its desktop and
 // restores it when minimised) and answers Focused(token, confirmed, detail) once KWin reports it
 // active, or at once when the window is gone; nothing for a handle
-// that is not a KWin internal ID (so no other text reaches the script).
+// that is not a KWin internal ID (so no other text reaches the script). While a window of
+// `ownPid` (the palette, hiding) is active, it waits for that window to go first.
 std::optional<std::string> kwinFocusScript(const KWinAnswerAddress& answer,
-                                           const std::string& handle);
+                                           const std::string& handle, std::int64_t ownPid);
 
 // The windows of a list script's answer without those of `ownPid`; nothing when it is not one.
 std::optional<std::vector<OpenWindow>> kwinWindowsFromList(std::string_view json,

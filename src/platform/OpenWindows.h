@@ -3,9 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik {
+
+// The title of the palette's window. A compositor script tells the palette from Orvik's other
+// windows by it (Orvik's own windows are never listed).
+inline constexpr std::string_view kPaletteWindowTitle = "Orvik";
 
 // One top-level window of another application, as the desktop lists it. A plain value.
 struct OpenWindow {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/PanelGeometry.h"
+#include "platform/OpenWindows.h"
 
 namespace orvik {
 
@@ -16,7 +17,8 @@ CommandPanel::CommandPanel(bool composited)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::NoDropShadowWindowHint),
       composited_(composited) {
-  setWindowTitle("Orvik");
+  setWindowTitle(
+      QString::fromUtf8(kPaletteWindowTitle.data(), static_cast<int>(kPaletteWindowTitle.size())));
   setAttribute(Qt::WA_TranslucentBackground, composited_);
   setAttribute(Qt::WA_ShowWithoutActivating, false);
   setAutoFillBackground(false);

@@ -322,12 +322,12 @@ TEST_F(HyprlandOpenWindowsTest, AHyprlandThatNeverAnswersEndsTheWait) {
 TEST(KWinScriptsTest, OnlyInternalIdsReachAFocusScript) {
   const KWinAnswerAddress address{":1.7", "/org/orvik/Orvik/KWinWindows/1",
                                   "org.orvik.Orvik.KWinWindows", "orvik_windows_1_ab"};
-  auto script = kwinFocusScript(address, "{6f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}");
+  auto script = kwinFocusScript(address, "{6f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}", 4242);
   ASSERT_TRUE(script);
   EXPECT_NE(script->find(R"("{6f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}")"), std::string::npos);
   for (const char* handle : {"", "{6f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9", "\"); quit(); (\"",
                              "{6f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}\"+x+\""})
-    EXPECT_EQ(kwinFocusScript(address, handle), std::nullopt) << handle;
+    EXPECT_EQ(kwinFocusScript(address, handle, 4242), std::nullopt) << handle;
 }
 
 TEST(KWinScriptsTest, ListAnswersAreCheckedAndOrviksOwnLeftOut) {

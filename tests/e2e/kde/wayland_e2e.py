@@ -12,6 +12,7 @@ the accessibility bus, keys through KWin's fake-input protocol.
 
 Usage: wayland_e2e.py ORVIK_BINARY FAKE_KEYBOARD
 """
+import json
 import os
 import subprocess
 import sys
@@ -162,6 +163,25 @@ def fresh_home_rows(desktop, fixture):
         desktop.orvik_command("toggle")
         fixture.wait_palette_gone("`orvik toggle` again")
 
+    def window_row_switches():
+        fixture.needs_palette_gone()
+        display = desktop._xwayland_display()
+        for title in ("Elsewhere", "Here"):
+            desktop.spawn("xlogo-" + title, ["xlogo", "-title", title],
+                          env=dict(desktop.env, DISPLAY=display))
+            if not wait_for(lambda: fixture.active() == title):
+                raise Failed("xlogo %s did not become the active window (active: %s)"
+                             % (title, fixture.active()))
+        rows = json.loads(desktop.orvik_command("query", "--json", "Elsewhere"))["rows"]
+        if not any(r["kind"] == "window" and r["title"] == "Elsewhere" for r in rows):
+            raise Failed("no window row for xlogo: %s" % rows)
+        desktop.press("alt+space")
+        fixture.wait_palette_active("Alt+Space")
+        desktop.type_text("Elsewhere")
+        desktop.press("Return")
+        if not wait_for(lambda: fixture.active() == "Elsewhere"):
+            raise Failed("Return on the window row left %s active" % fixture.active())
+
     def recorded_shortcut_works():
         fixture.needs_palette_gone()
         window = fixture.open_general()
@@ -218,6 +238,9 @@ def fresh_home_rows(desktop, fixture):
         ("type 2+2, press Return", "the palette hides and wl-paste prints 4", calculation_copies),
         ("press Alt+Space twice", "the palette shows, then hides", alt_space_toggles),
         ("run `orvik toggle` twice", "the palette shows, then hides", toggle_command_toggles),
+        ("open two xlogo windows; type the first's title in the palette, press Return",
+         "a window row for it (through KWin's scripting), and that xlogo the active window",
+         window_row_switches),
         ("record Ctrl+Alt+O in Settings > General", "Ctrl+Alt+O shows the palette, or the tab "
          "names " + WHERE_TO_ASSIGN, recorded_shortcut_works),
         ("send Orvik SIGTERM", "it exits with status 0", sigterm_quits),
