@@ -23,8 +23,8 @@ from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
 RECORD_FILE = sys.argv[1]
-SPECS = sys.argv[2:]
-REFUSED = {spec.split(":", 1)[1] for spec in SPECS if spec.startswith("refuse:")}
+WANTED = sys.argv[2:]
+REFUSED = {wanted.split(":", 1)[1] for wanted in WANTED if wanted.startswith("refuse:")}
 
 
 def record(service, method, *args):
@@ -156,10 +156,10 @@ SESSION_SERVICES = {
 def main():
     DBusGMainLoop(set_as_default=True)
     kept = []
-    for spec in SPECS:
-        if spec.startswith("logind:"):
+    for wanted in WANTED:
+        if wanted.startswith("logind:"):
             cans, session = {}, ""
-            for item in filter(None, spec.split(":", 1)[1].split(",")):
+            for item in filter(None, wanted.split(":", 1)[1].split(",")):
                 name, value = item.split("=", 1)
                 if name == "session":
                     session = value
@@ -170,8 +170,8 @@ def main():
             kept.append(Logind(bus, cans, session))
             if session:
                 kept.append(LogindSession(bus, session))
-        elif spec in SESSION_SERVICES:
-            name, path, kind = SESSION_SERVICES[spec]
+        elif wanted in SESSION_SERVICES:
+            name, path, kind = SESSION_SERVICES[wanted]
             bus = dbus.SessionBus()
             kept.append(dbus.service.BusName(name, bus))
             kept.append(kind(bus, path))
