@@ -53,6 +53,19 @@ answer="$("$work/root/usr/bin/orvik" query 2+2)"
 printf 'Calendar\nCalculator\nFiles\n' | "$work/root/usr/bin/orvik" filter cal >"$work/filtered"
 [ "$(head -1 "$work/filtered")" = "Calendar" ] || fail "orvik filter gave $(cat "$work/filtered")"
 
+# Released under the MIT licence: the copyright file says so in Debian's own format, the
+# software-centre entry names both licences, and the maintainer is the project's developers.
+grep -qx "License: MIT" "$work/root/usr/share/doc/orvik/copyright" ||
+  fail "the copyright file names no MIT licence: $(cat "$work/root/usr/share/doc/orvik/copyright")"
+metainfo="$work/root/usr/share/metainfo/org.orvik.Orvik.metainfo.xml"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "the metainfo names no MIT licence"
+grep -q "<metadata_license>CC0-1.0</metadata_license>" "$metainfo" ||
+  fail "the metainfo's own licence is not CC0-1.0"
+case "$(dpkg-deb -f "$deb" Maintainer)" in
+  "Orvik developers <"*) ;;
+  *) fail "the maintainer reads '$(dpkg-deb -f "$deb" Maintainer)'" ;;
+esac
+
 # Lintian: errors fail the check; warnings are reported.
 lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
 cat "$work/lintian"
