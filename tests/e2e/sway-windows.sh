@@ -7,49 +7,13 @@
 # unprivileged account (created when missing) from copies in a folder of its own.
 # Usage: sway-windows.sh OPEN_WINDOWS_PROBE
 set -euo pipefail
-source "$(dirname "$0")/../support/private-bus.sh"
 probe_built="$1"
-account=orvik-e2e
 
 for tool in sway swaymsg Xwayland xlogo python3; do
   command -v "$tool" >/dev/null || { echo "sway-windows.sh: $tool is not installed" >&2; exit 1; }
 done
 
-work="$(mktemp -d /tmp/orvik-sway-windows.XXXXXX)"
-chmod 755 "$work"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  remove_test_folder "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log" >&2; tail -40 "$log" >&2; }; done
-  exit 1
-}
-
-wait_for() {
-  local limit="$1"; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-if [ "$(id -u)" -eq 0 ]; then
-  id "$account" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$account"
-  as_user=(runuser -u "$account" --)
-  owner="$account"
-else
-  as_user=()
-  owner="$(id -un)"
-fi
+source "$(dirname "$0")/sway-session.sh" sway-windows
 
 home="$work/home"
 run="$work/run"
@@ -57,31 +21,14 @@ mkdir -p "$home" "$work/bin"
 mkdir -m 0700 "$run"
 cp "$probe_built" "$work/bin/open_windows_probe"
 probe="$work/bin/open_windows_probe"
-cat >"$work/sway.conf" <<CONF
-output HEADLESS-1 resolution 1440x900
-xwayland enable
-CONF
 chown -R "$owner" "$home" "$run" "$work/bin"
 chown "$owner" "$work"
-# Xwayland needs the X socket folder, which a machine without an X server may lack.
-[ -d /tmp/.X11-unix ] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; }
 
 environment=(
   "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$run" PATH="/usr/bin:/bin" LANG=C.UTF-8
 )
-
-"${environment[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  WLR_HEADLESS_OUTPUTS=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-pids+=($!)
-
-wayland_socket() { ls "$run" | grep -E '^wayland-[0-9]+$' | head -1 | grep -q .; }
-sway_socket() { ls "$run" | grep -qE '^sway-ipc\..*\.sock$'; }
-wait_for 20 wayland_socket || fail "sway did not start"
-wait_for 20 sway_socket || fail "sway opened no IPC socket"
-display="$(ls "$run" | grep -E '^wayland-[0-9]+$' | head -1)"
-swaysock="$run/$(ls "$run" | grep -E '^sway-ipc\..*\.sock$' | head -1)"
-session=("${environment[@]}" WAYLAND_DISPLAY="$display" SWAYSOCK="$swaysock")
-user_run() { "${session[@]}" "$@"; }
+start_sway "output HEADLESS-1 resolution 1440x900
+xwayland enable" "${environment[@]}"
 
 # What sway's own tree says: "<title> <workspace> <focused>" for each view, and the focused
 # workspace as "workspace <name>".

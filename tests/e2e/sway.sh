@@ -6,51 +6,15 @@
 # account (created when missing) from copies in a folder of their own.
 # Usage: sway.sh ORVIK_BINARY
 set -euo pipefail
-source "$(dirname "$0")/../support/private-bus.sh"
 orvik_built="$1"
-account=orvik-e2e
 
 for tool in sway swaymsg wtype wl-paste python3; do
   command -v "$tool" >/dev/null || { echo "sway.sh: $tool is not installed" >&2; exit 1; }
 done
 
-work="$(mktemp -d /tmp/orvik-sway.XXXXXX)"
-chmod 755 "$work"
-pids=()
+source "$(dirname "$0")/sway-session.sh" sway
 keyboard_writer=""
-cleanup() {
-  [ -n "$keyboard_writer" ] && exec 7>&- || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  remove_test_folder "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log" >&2; tail -40 "$log" >&2; }; done
-  exit 1
-}
-
-wait_for() {
-  local limit="$1"; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-if [ "$(id -u)" -eq 0 ]; then
-  id "$account" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$account"
-  as_user=(runuser -u "$account" --)
-  owner="$account"
-else
-  as_user=()
-  owner="$(id -un)"
-fi
+before_cleanup() { if [ -n "$keyboard_writer" ]; then exec 7>&-; fi; }
 
 home="$work/home"
 run="$work/run"
@@ -62,35 +26,17 @@ cp "$(dirname "$orvik_built")/orvik-desktop" "$work/bin/orvik-desktop"
 orvik="$work/bin/orvik"
 # The rates feed points at a closed loopback port: nothing leaves the machine.
 printf '[General]\nratesFeedBase=http://127.0.0.1:9\n' >"$home/.config/Orvik/Orvik.conf"
-cat >"$work/sway.conf" <<CONF
-output HEADLESS-1 resolution 1440x900
-xwayland enable
-bindsym Mod1+space exec $orvik toggle
-CONF
 chown -R "$owner" "$home" "$run" "$work/bin"
 chown "$owner" "$work"
-# Xwayland needs the X socket folder, which a machine without an X server may lack.
-[ -d /tmp/.X11-unix ] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; }
 
 environment=(
   "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$run" XDG_CONFIG_HOME="$home/.config"
   XDG_DATA_HOME="$home/.local/share" XDG_DATA_DIRS="$work/share" PATH="/usr/bin:/bin"
   LANG=C.UTF-8
 )
-
-"${environment[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  WLR_HEADLESS_OUTPUTS=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-pids+=($!)
-
-wayland_socket() { ls "$run" | grep -E '^wayland-[0-9]+$' | head -1 | grep -q .; }
-sway_socket() { ls "$run" | grep -qE '^sway-ipc\..*\.sock$'; }
-wait_for 20 wayland_socket || fail "sway did not start"
-wait_for 20 sway_socket || fail "sway opened no IPC socket"
-display="$(ls "$run" | grep -E '^wayland-[0-9]+$' | head -1)"
-swaysock="$run/$(ls "$run" | grep -E '^sway-ipc\..*\.sock$' | head -1)"
-session=("${environment[@]}" WAYLAND_DISPLAY="$display" SWAYSOCK="$swaysock")
-
-user_run() { "${session[@]}" "$@"; }
+start_sway "output HEADLESS-1 resolution 1440x900
+xwayland enable
+bindsym Mod1+space exec $orvik toggle" "${environment[@]}"
 
 # A user's keyboard never goes away; each wtype run adds a virtual one and removes it after, and
 # the palette would lose the keyboard with the last one. One stays for the whole test.
