@@ -9,12 +9,14 @@
 #include "command/DesktopHandoff.h"
 #include "command/FilterRunner.h"
 #include "command/QueryRequest.h"
+#include "command/SystemIcuData.h"
 
 // The orvik command. It reads every command line, reports bad usage and answers what needs no
 // toolkit: `--help`, `--version`, `filter`, and `query` when a running launcher or the files
 // alone can answer it. Everything else goes on to `orvik-desktop` with the same arguments.
 int main(int argc, char** argv) {
   using namespace orvik;
+  useSystemIcuData();
   const auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&parsed)) return reportUsageError(error->reason);
   const CommandLine& line = std::get<CommandLine>(parsed);

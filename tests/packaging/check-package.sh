@@ -36,6 +36,12 @@ done
 if grep -q "autostart" "$work/contents"; then fail "the package switches autostart on"; fi
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" ||
   fail "the dependencies were not found from the libraries: $(dpkg-deb -f "$deb" Depends)"
+# ICU's data comes from the system's library, which nothing links: the package must name it.
+dpkg-deb -f "$deb" Depends | grep -Eq "(^|, )libicu[0-9]+" ||
+  fail "the package does not depend on ICU's data library: $(dpkg-deb -f "$deb" Depends)"
+# Small enough to download and install in a moment: ICU's 30 MB of data are the system's.
+deb_bytes="$(stat -c %s "$deb")"
+[ "$deb_bytes" -le 5000000 ] || fail "the package takes $deb_bytes bytes, more than 5 MB"
 # Only what the programs link: nothing reads property lists on this system.
 if dpkg-deb -f "$deb" Depends | grep -q "libplist"; then
   fail "the package depends on a library nothing uses: $(dpkg-deb -f "$deb" Depends)"
@@ -50,6 +56,12 @@ version="$("$work/root/usr/bin/orvik" --version)"
 [ "$version" = "orvik $(dpkg-deb -f "$deb" Version)" ] || fail "orvik --version says '$version'"
 answer="$("$work/root/usr/bin/orvik" query 2+2)"
 [ "$answer" = "$(printf '4\t\tcalculation\tcalc')" ] || fail "orvik query 2+2 says '$answer'"
+# Locale data is read from the system's ICU: German groups thousands with dots.
+answer="$(LANG=de_DE.UTF-8 "$work/root/usr/bin/orvik" query 1234*1000)"
+[ "$answer" = "$(printf '1.234.000\t\tcalculation\tcalc')" ] ||
+  fail "orvik query 1234*1000 in German says '$answer'"
+command_bytes="$(stat -c %s "$work/root/usr/bin/orvik")"
+[ "$command_bytes" -le 6000000 ] || fail "/usr/bin/orvik takes $command_bytes bytes, more than 6 MB"
 printf 'Calendar\nCalculator\nFiles\n' | "$work/root/usr/bin/orvik" filter cal >"$work/filtered"
 [ "$(head -1 "$work/filtered")" = "Calendar" ] || fail "orvik filter gave $(cat "$work/filtered")"
 
