@@ -462,6 +462,14 @@ TEST_F(SettingsUiTest, CtrlTabAndCtrlNumbersSwitchTabsAndTakeTheKeysAlong) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr) << step;
     EXPECT_TRUE(focus->isVisible()) << step << ": the keys went to a hidden control";
+    if (c.expected == SettingsTab::quicklinks) {
+      auto* view = static_cast<QuicklinksSettingsView*>(window->page(c.expected));
+      EXPECT_EQ(focus,
+                view->field(view->editor().rows().front().id, QuicklinksEditor::Field::alias))
+          << step
+          << ": the table reloads as it comes on screen, and its first alias takes the keys";
+      continue;
+    }
     // Insights has nothing to press: the keys wait on its tab button.
     QWidget* where = c.expected == SettingsTab::insights ? window->tabButton(c.expected)
                                                          : window->page(c.expected);

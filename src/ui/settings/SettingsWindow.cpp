@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -156,8 +157,16 @@ void SettingsWindow::addTabKeys() {
 
 void SettingsWindow::selectByKeyboard(SettingsTab tab) {
   select(tab);
-  // The keys go to the new tab's first control, never to a hidden one left behind; on a tab
-  // with nothing to press they wait on its button.
+  // A tab that reloads as it comes on screen shows its new rows one turn of the event loop
+  // later; the keys follow then.
+  QTimer::singleShot(0, this, [this, tab] {
+    if (selected_ == tab) focusFirstControl(tab);
+  });
+}
+
+void SettingsWindow::focusFirstControl(SettingsTab tab) {
+  // The keys go to the tab's first control, never to a hidden one left behind; on a tab with
+  // nothing to press they wait on its button.
   QWidget* page = this->page(tab);
   for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
     if (page->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&

@@ -33,6 +33,7 @@ class SettingsWindow : public QWidget {
 
  private:
   void addTabKeys();
+  void focusFirstControl(SettingsTab tab);
 
   std::array<QWidget*, kAllSettingsTabs.size()> pages_;
   std::array<QToolButton*, kAllSettingsTabs.size()> buttons_{};
