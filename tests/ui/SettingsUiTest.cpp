@@ -470,6 +470,11 @@ TEST_F(SettingsUiTest, CtrlTabAndCtrlNumbersSwitchTabsAndTakeTheKeysAlong) {
           << ": the table reloads as it comes on screen, and its first alias takes the keys";
       continue;
     }
+    if (c.expected == SettingsTab::about) {
+      auto* credit = qobject_cast<QLabel*>(focus);
+      EXPECT_TRUE(credit && credit->hasSelectedText())
+          << step << ": a credit has the keys but its link does not show it";
+    }
     // Insights has nothing to press: the keys wait on its tab button.
     QWidget* where = c.expected == SettingsTab::insights ? window->tabButton(c.expected)
                                                          : window->page(c.expected);

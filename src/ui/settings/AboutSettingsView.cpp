@@ -1,6 +1,7 @@
 #include "ui/settings/AboutSettingsView.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -30,6 +31,14 @@ class CreditLink : public ValueLabel {
   }
 
  protected:
+  // The label takes the keys as a whole, but only its link draws the focus: the link is
+  // selected as the keys arrive, so Return opens it and the focus shows where it is.
+  void focusInEvent(QFocusEvent* event) override {
+    ValueLabel::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && !hasSelectedText())
+      focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+  }
+
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::PaletteChange) showLink();
     ValueLabel::changeEvent(event);
