@@ -1,164 +1,58 @@
 #!/usr/bin/python3
 """The settings window as a screen-reader user meets it, on a private X desktop with the
 accessibility bus: `orvik settings` starts Orvik and opens the window at General, "Open at login"
-writes and removes the autostart entry, a quicklink added in the table is saved and offered by
+writes and removes the autostart entry, every tab reads out what it draws (each value under its
+label), a quicklink added in the table is saved and offered by
 the palette, marked in the Fallback column it is offered for a text that matches nothing, and the
 palette's highlighted row is read as the focused list item.
 
 Usage (inside with-desktop.sh --services org.a11y.Bus): settings_e2e.py ORVIK_BINARY
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
-import gi
+import pyatspi
 
-gi.require_version("Atspi", "2.0")
-import pyatspi  # noqa: E402
+from settings_session import Session, application, file_contains, find, press, showing, text_of
 
 ORVIK = sys.argv[1]
-WORK = tempfile.mkdtemp(prefix="orvik-settings-e2e.")
-started = []
+session = Session(ORVIK, "orvik-settings-e2e.")
+fail, wait_for, orvik = session.fail, session.wait_for, session.orvik
+AUTOSTART = session.autostart_file
+QUICKLINKS = session.store_file("quicklinks.json")
+# Counters to read back on the Insights tab, in the en_US locale.
+session.write(session.store_file("insights.json"),
+              '{"activations": {"app:t.desktop": 1234}, "labels": {"app:t.desktop": "Terminal"}, '
+              '"since": "2026-09-01T08:00:00Z", "summons": 2481}')
 
 
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    for name in sorted(os.listdir(WORK)):
-        if name.endswith(".log"):
-            with open(os.path.join(WORK, name), errors="replace") as log:
-                print("--- " + name + "\n" + log.read(), file=sys.stderr)
-    sys.exit(1)
+def unreadable(window):
+    """The showing objects a screen reader could not read: neither a name nor any text. Frames
+    around other objects say nothing of their own."""
+    containers = (pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL, pyatspi.ROLE_SCROLL_PANE,
+                  pyatspi.ROLE_FRAME, pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_SEPARATOR,
+                  pyatspi.ROLE_VIEWPORT)
+
+    def silent(node):
+        return (showing(node) and node.getRole() not in containers and not node.name and
+                not text_of(node))
+    return ["%s at %d" % (n.getRoleName(), n.getIndexInParent()) for n in find(window, where=silent)]
 
 
-def wait_for(what, check, limit=20):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        try:
-            value = check()
-        except Exception:  # the accessibility tree changes under the search
-            value = None
-        if value:
-            return value
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
+def values(window):
+    """Each showing text object by its name: what a screen reader reads under each label."""
+    read = {}
+    for node in find(window, where=showing):
+        text = text_of(node)
+        if node.name and text:
+            read.setdefault(node.name, text)
+    return read
 
-
-def environment():
-    home = os.path.join(WORK, "home")
-    env = dict(os.environ)
-    env.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-        "XDG_DATA_DIRS": os.path.join(WORK, "share"),
-        "XDG_RUNTIME_DIR": os.path.join(WORK, "run"),
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "LANG": "en_US.UTF-8",
-    })
-    os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "Orvik"))
-    os.makedirs(os.path.join(env["XDG_DATA_HOME"], "applications"))
-    os.makedirs(os.path.join(WORK, "share/applications"))
-    os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
-    # The rates feed points at a closed loopback port: nothing leaves the machine.
-    with open(os.path.join(env["XDG_CONFIG_HOME"], "Orvik/Orvik.conf"), "w") as conf:
-        conf.write("[General]\nratesFeedBase=http://127.0.0.1:9\n")
-    # An installed Orvik, as far as the login item can tell.
-    with open(os.path.join(WORK, "share/applications/org.orvik.Orvik.desktop"), "w") as entry:
-        entry.write("[Desktop Entry]\nType=Application\nName=Orvik\nExec=orvik\nNoDisplay=true\n")
-    return env
-
-
-ENV = environment()
-AUTOSTART = os.path.join(ENV["XDG_CONFIG_HOME"], "autostart/org.orvik.Orvik.desktop")
-QUICKLINKS = os.path.join(ENV["XDG_DATA_HOME"], "Orvik/quicklinks.json")
-
-
-def orvik(*arguments, log="command"):
-    with open(os.path.join(WORK, log + ".log"), "a") as out:
-        return subprocess.run([ORVIK, *arguments], env=ENV, stdout=out, stderr=out, timeout=60)
-
-
-def launcher_pids():
-    """The Orvik processes of this test: its executable, with this test's runtime folder."""
-    pids = []
-    real = os.path.realpath(ORVIK)
-    marker = ("XDG_RUNTIME_DIR=" + ENV["XDG_RUNTIME_DIR"]).encode()
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if os.path.realpath("/proc/%s/exe" % pid) != real:
-                continue
-            with open("/proc/%s/environ" % pid, "rb") as environ:
-                if marker in environ.read().split(b"\0"):
-                    pids.append(int(pid))
-        except OSError:
-            pass
-    return pids
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name.lower() == "orvik":
-            return app
-    return None
-
-
-def find(root, role, name=None):
-    """Every descendant of `root` with `role` (and `name`), in tree order."""
-    found = []
-
-    def visit(node, depth):
-        if node is None or depth > 40:
-            return
-        if node.getRole() == role and (name is None or node.name == name):
-            found.append(node)
-        for index in range(node.childCount):
-            visit(node.getChildAtIndex(index), depth + 1)
-
-    visit(root, 0)
-    return found
-
-
-def frame(title):
-    app = application()
-    if not app:
-        return None
-    frames = [f for f in find(app, pyatspi.ROLE_FRAME) if f.name == title]
-    return frames[0] if frames else None
-
-
-def press(node):
-    node.queryAction().doAction(0)
-
-
-def file_contains(path, text):
-    try:
-        with open(path) as f:
-            return text in f.read()
-    except OSError:
-        return False
-
-
-def active_window_name():
-    result = subprocess.run(["xdotool", "getactivewindow", "getwindowname"],
-                            capture_output=True, text=True)
-    return result.stdout.strip()
-
-
-# Qt joins the accessibility bus only when it is there at start, as on a desktop with a screen
-# reader; asking the registry first brings the bus up.
-pyatspi.Registry.getDesktop(0)
 
 try:
     # With no Orvik running, the command starts one and the window opens at General, in front.
-    if orvik("settings").returncode != 0:
-        fail("orvik settings failed")
-    general = wait_for("a window titled General", lambda: frame("General"))
-    wait_for("the settings window to be active", lambda: active_window_name() == "General")
-    started.extend(launcher_pids())
+    general = session.open_settings()
 
     # "Open at login" writes the autostart entry, and pressing it again removes it.
     login = wait_for("the Open at login switch",
@@ -172,16 +66,33 @@ try:
     press(login)
     wait_for("the autostart entry to go", lambda: not os.path.exists(AUTOSTART))
 
-    # Every control in the tab has a name a screen reader can read.
-    for role in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_COMBO_BOX):
-        for control in find(general, role):
-            if control.getState().contains(pyatspi.STATE_SHOWING) and not control.name:
-                fail("a %s without a name" % control.getRoleName())
+    # On every tab, everything drawn is read by a screen reader: each value under its label's
+    # name, as its text.
+    expected = {
+        "general": {"Summon Orvik": "Alt+Space"},
+        "quicklinks": {"Alias": "gh", "Name": "GitHub", "URL": "https://github.com"},
+        "search": {},
+        "insights": {"Summoned": "2,481", "Things picked": "1,234", "Terminal": "1,234",
+                     "Counting since": "Sep 1, 2026"},
+        "about": {"Application ID": "org.orvik.Orvik", "Version": None,
+                  "Currency rates": "Rates from the European Central Bank"},
+    }
+    for tab, wanted in expected.items():
+        window = session.open_settings(tab)
+        wait_for("the %s tab to be drawn" % tab,
+                 lambda: all(name in values(window) for name in wanted))
+        silent = unreadable(window)
+        if silent:
+            fail("on the %s tab a screen reader finds nothing to read in: %s" % (tab, silent))
+        read = values(window)
+        for name, text in wanted.items():
+            if text is not None and read.get(name) != text:
+                fail("on the %s tab %r reads %r, not %r" % (tab, name, read.get(name), text))
+        if tab == "about" and not read.get("Version", "").strip("?"):
+            fail("the version reads %r" % read.get("Version"))
 
     # A quicklink added through the table is saved and then offered by the palette.
-    if orvik("settings", "quicklinks").returncode != 0:
-        fail("orvik settings quicklinks failed")
-    quicklinks = wait_for("the window titled Quicklinks", lambda: frame("Quicklinks"))
+    quicklinks = session.open_settings("quicklinks")
     wait_for("the example quicklinks on disk", lambda: file_contains(QUICKLINKS, "mdn"))
     add = wait_for("the add button",
                    lambda: find(quicklinks, pyatspi.ROLE_PUSH_BUTTON, "Add a quicklink")[0])
@@ -274,9 +185,4 @@ try:
     wait_for("the searches, last, for a text that matches nothing", searches_offered)
     print("settings end-to-end: ok")
 finally:
-    for pid in started:
-        try:
-            os.kill(pid, 15)
-        except OSError:
-            pass
-    shutil.rmtree(WORK, ignore_errors=True)
+    session.close()

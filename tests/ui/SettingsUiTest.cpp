@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "app/AboutInfo.h"
 #include "linux/XdgAutostart.h"
 #include "settings/SettingsTexts.h"
 #include "stores/JsonStore.h"
@@ -23,6 +25,7 @@
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/settings/ShortcutRecorder.h"
+#include "ui/settings/ValueLabel.h"
 
 namespace orvik {
 namespace {
@@ -85,6 +88,23 @@ class SettingsUiTest : public ::testing::Test {
     return nullptr;
   }
   std::filesystem::path entry() const { return dir / "config/autostart/org.orvik.Orvik.desktop"; }
+  // A key pressed where the keyboard's focus is, as the window system would deliver it.
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard";
+    QTest::keyClick(target, key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  static void type(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QCoreApplication::processEvents();
+  }
+  // What a screen reader reads as a value's text.
+  static QString accessibleText(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (!face || !face->textInterface()) return {};
+    return face->textInterface()->text(0, face->textInterface()->characterCount());
+  }
 
   TempDir dir;
   testing::RecordingLog log;
@@ -331,6 +351,167 @@ TEST_F(SettingsUiTest, InsightsAreShownInTheUsersLocale) {
   EXPECT_NE(shownLabel(window, "1,234"), nullptr);
   EXPECT_NE(shownLabel(window, "Sep 1, 2026"), nullptr);
   EXPECT_EQ(shownLabel(window, "Folders"), nullptr);
+  // Each count is read out under its label's name.
+  auto* summoned = named<ValueLabel>(window, "Summoned");
+  ASSERT_NE(summoned, nullptr);
+  EXPECT_EQ(accessibleText(summoned), "2,481");
+  auto* terminal = named<ValueLabel>(window, "Terminal");
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(accessibleText(terminal), "1,234");
+}
+
+TEST_F(SettingsUiTest, AboutValuesAreReadUnderTheirLabels) {
+  SettingsWindow* window = show(SettingsTab::about);
+  struct Case {
+    const char* label;
+    QString text;
+  };
+  for (const Case& c : {Case{"Application ID", "org.orvik.Orvik"},
+                        Case{"Version", QString::fromStdString(versionText())},
+                        Case{"Currency rates", "Rates from the European Central Bank"}}) {
+    auto* value = named<ValueLabel>(window, c.label);
+    ASSERT_NE(value, nullptr) << c.label;
+    EXPECT_EQ(accessibleText(value), c.text) << c.label;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(value);
+    EXPECT_EQ(face->text(QAccessible::Name), c.label);
+    EXPECT_EQ(face->role(), QAccessible::StaticText) << c.label;
+  }
+}
+
+TEST_F(SettingsUiTest, AQuicklinkIsFilledInByKeysAlone) {
+  SettingsWindow* window = show(SettingsTab::quicklinks);
+  auto* view = static_cast<QuicklinksSettingsView*>(window->page(SettingsTab::quicklinks));
+  ASSERT_EQ(view->editor().rows().size(), 3u) << "the examples";
+  window->tabButton(SettingsTab::quicklinks)->setFocus(Qt::TabFocusReason);
+
+  press(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(view->editor().rows().size(), 4u) << "Ctrl+N adds a row";
+  const auto id = view->editor().rows().back().id;
+  using F = QuicklinksEditor::Field;
+  EXPECT_EQ(QApplication::focusWidget(), view->field(id, F::alias));
+  type("zz");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), view->field(id, F::name))
+      << "the keys go where the caret moved";
+  type("Nm");
+  press(Qt::Key_Tab);
+  type("https://nm.example.org/{query}");
+  press(Qt::Key_Return);
+  EXPECT_EQ(view->field(id, F::alias)->text(), "zz");
+  EXPECT_EQ(view->field(id, F::name)->text(), "Nm");
+  EXPECT_EQ(view->editor().selection(), id) << "the row being typed in is the selected one";
+  queue.advance(QuicklinksEditor::kSaveDelay);
+  const std::string saved = TempDir::read(dir / "data/Orvik/quicklinks.json");
+  EXPECT_NE(saved.find(R"("alias": "zz")"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"("name": "Nm")"), std::string::npos) << saved;
+}
+
+TEST_F(SettingsUiTest, TabGoesThroughTheQuicklinksInReadingOrder) {
+  SettingsWindow* window = show(SettingsTab::quicklinks);
+  auto* view = static_cast<QuicklinksSettingsView*>(window->page(SettingsTab::quicklinks));
+  view->addButton()->click();  // a row made after the rest of the tab, as the keys meet it
+  using F = QuicklinksEditor::Field;
+  QList<QWidget*> expected;
+  for (const auto& row : view->editor().rows()) {
+    // GitHub's mark cannot be set (its link has no slot), so Tab passes it by.
+    expected << view->field(row.id, F::alias) << view->field(row.id, F::name)
+             << view->field(row.id, F::url);
+    if (view->fallbackBox(row.id)->isEnabled()) expected << view->fallbackBox(row.id);
+  }
+  expected << view->addButton() << view->removeButton() << view->fallbacksSwitch()
+           << view->engineField();
+
+  expected.front()->setFocus(Qt::TabFocusReason);
+  for (qsizetype i = 1; i < expected.size(); ++i) {
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "stop " << i;
+  }
+  for (qsizetype i = expected.size() - 2; i >= 0; --i) {
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "back to stop " << i;
+  }
+}
+
+TEST_F(SettingsUiTest, CtrlTabAndCtrlNumbersSwitchTabsAndTakeTheKeysAlong) {
+  SettingsWindow* window = show(SettingsTab::general);
+  auto* general = static_cast<GeneralSettingsView*>(window->page(SettingsTab::general));
+  general->recorder()->setFocus(Qt::TabFocusReason);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    SettingsTab expected;
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  const Case cases[] = {
+      {Qt::Key_Tab, ctrl, SettingsTab::quicklinks},
+      {Qt::Key_Tab, ctrl, SettingsTab::search},
+      {Qt::Key_Backtab, ctrlShift, SettingsTab::quicklinks},
+      {Qt::Key_5, ctrl, SettingsTab::about},
+      {Qt::Key_Tab, ctrl, SettingsTab::general},  // around the end
+      {Qt::Key_Backtab, ctrlShift, SettingsTab::about},
+      {Qt::Key_4, ctrl, SettingsTab::insights},
+      {Qt::Key_1, ctrl, SettingsTab::general},
+  };
+  for (const Case& c : cases) {
+    const std::string step = std::string(title(window->selected())) + " + key " +
+                             QKeySequence(c.modifiers | c.key).toString().toStdString();
+    press(c.key, c.modifiers);
+    EXPECT_EQ(window->selected(), c.expected) << step;
+    EXPECT_EQ(window->windowTitle(), qs(title(c.expected))) << step;
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << step;
+    EXPECT_TRUE(focus->isVisible()) << step << ": the keys went to a hidden control";
+    if (c.expected == SettingsTab::quicklinks) {
+      auto* view = static_cast<QuicklinksSettingsView*>(window->page(c.expected));
+      EXPECT_EQ(focus,
+                view->field(view->editor().rows().front().id, QuicklinksEditor::Field::alias))
+          << step
+          << ": the table reloads as it comes on screen, and its first alias takes the keys";
+      continue;
+    }
+    if (c.expected == SettingsTab::about) {
+      auto* credit = qobject_cast<QLabel*>(focus);
+      EXPECT_TRUE(credit && credit->hasSelectedText())
+          << step << ": a credit has the keys but its link does not show it";
+    }
+    // Insights has nothing to press: the keys wait on its tab button.
+    QWidget* where = c.expected == SettingsTab::insights ? window->tabButton(c.expected)
+                                                         : window->page(c.expected);
+    EXPECT_TRUE(where == focus || where->isAncestorOf(focus))
+        << step << ": the keys are at " << focus->metaObject()->className() << " "
+        << focus->accessibleName().toStdString();
+  }
+  EXPECT_EQ(QApplication::focusWidget(), general->recorder()) << "the first control of General";
+  EXPECT_EQ(hotkey.registeredKeys(), "Alt+Space") << "coming back by keys records nothing";
+}
+
+TEST_F(SettingsUiTest, TheRecorderLetsTabPassUnlessItIsRecording) {
+  SettingsWindow* window = show(SettingsTab::general);
+  auto* general = static_cast<GeneralSettingsView*>(window->page(SettingsTab::general));
+  ShortcutRecorder* recorder = general->recorder();
+  window->tabButton(SettingsTab::about)->setFocus(Qt::TabFocusReason);
+  for (int stop = 0; stop < 4 && QApplication::focusWidget() != recorder; ++stop)
+    press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), recorder) << "Tab goes from the tabs to the recorder";
+  EXPECT_EQ(hotkey.registeredKeys(), "Alt+Space") << "passing through records nothing";
+  press(Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), recorder) << "Tab leaves";
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), recorder) << "Shift+Tab comes back";
+
+  press(Qt::Key_Space);
+  EXPECT_EQ(hotkey.registeredKeys(), "") << "Space starts a recording";
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), recorder) << "a recording takes Shift+Tab as its keys";
+  EXPECT_NE(shownLabel(window, "Shift+Tab" + std::string(Texts::kShortcutNeedsModifierSuffix)),
+            nullptr);
+  press(Qt::Key_Space);
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(defaults.stringValue("togglePalette"), "Ctrl+Tab");
+  EXPECT_EQ(window->selected(), SettingsTab::general) << "recorded, not switching tabs";
+  press(Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), recorder) << "once recorded, Tab leaves again";
 }
 
 }  // namespace

@@ -1,47 +1,56 @@
 #include "ui/settings/AboutSettingsView.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/AboutInfo.h"
 #include "settings/SettingsTexts.h"
 #include "ui/settings/SettingsForm.h"
+#include "ui/settings/ValueLabel.h"
 
 namespace orvik {
 namespace {
 
-QLabel* valueLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+ValueLabel* valueLabel(const QString& text, QWidget* parent) {
+  auto* label = new ValueLabel(text, parent);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;
 }
 
 // A credit that opens its link. The link takes the palette's link colour, also after the
-// window has given the tab a dark palette.
-class CreditLink : public QLabel {
+// window has given the tab a dark palette; a screen reader reads the credit's plain text.
+class CreditLink : public ValueLabel {
  public:
-  CreditLink(QString text, QString link, QWidget* parent)
-      : QLabel(parent), text_(std::move(text)), link_(std::move(link)) {
+  CreditLink(const QString& text, QString link, QWidget* parent)
+      : ValueLabel(text, parent), link_(std::move(link)) {
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     showLink();
   }
 
  protected:
+  // The label takes the keys as a whole, but only its link draws the focus: the link is
+  // selected as the keys arrive, so Return opens it and the focus shows where it is.
+  void focusInEvent(QFocusEvent* event) override {
+    ValueLabel::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && !hasSelectedText())
+      focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+  }
+
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::PaletteChange) showLink();
-    QLabel::changeEvent(event);
+    ValueLabel::changeEvent(event);
   }
 
  private:
   void showLink() {
     setText(QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>")
                 .arg(link_.toHtmlEscaped(), palette().color(QPalette::Link).name(),
-                     text_.toHtmlEscaped()));
+                     value().toHtmlEscaped()));
   }
 
-  QString text_;
   QString link_;
 };
 
@@ -58,18 +67,17 @@ AboutSettingsView::AboutSettingsView(Workspace& workspace, QWidget* parent) : QW
   auto* credits = new FormSection(qs(SettingsTexts::kCredits), this);
   for (const CreditLine& credit : makeCredits()) {
     QString text = QString::fromStdString(credit.text);
-    QLabel* line;
+    ValueLabel* line;
     if (credit.link) {
       line = new CreditLink(text, QString::fromStdString(*credit.link), this);
       connect(line, &QLabel::linkActivated, this,
               [&workspace](const QString& link) { workspace.openURL(link.toStdString()); });
     } else {
-      line = new QLabel(text, this);
+      line = new ValueLabel(text, this);
     }
     line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (credit.secondary) line->setForegroundRole(QPalette::PlaceholderText);
     credits->addRow(QString::fromStdString(credit.label), line);
-    line->setAccessibleName(QString::fromStdString(credit.text));
   }
   page->addWidget(credits);
   page->addStretch(1);

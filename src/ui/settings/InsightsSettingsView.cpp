@@ -6,13 +6,14 @@
 #include "settings/InsightsSummary.h"
 #include "settings/SettingsTexts.h"
 #include "ui/settings/SettingsForm.h"
+#include "ui/settings/ValueLabel.h"
 
 namespace orvik {
 namespace {
 
 void addLines(FormSection* section, const std::vector<InsightsLine>& lines) {
   for (const auto& line : lines) {
-    auto* value = new QLabel(QString::fromStdString(line.value), section);
+    auto* value = new ValueLabel(QString::fromStdString(line.value), section);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     section->addRow(QString::fromStdString(line.label), value);

@@ -1,5 +1,6 @@
 #include "ui/settings/QuicklinksSettingsView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -97,6 +98,8 @@ QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queu
   scroll_->setWidgetResizable(true);
   scroll_->setFixedHeight(kTableHeight);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Its fields take the keys; a stop on the frame around them would show no focus anywhere.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   editorSection_->addWidget(scroll_);
   auto* remove = new QShortcut(QKeySequence::Delete, table_, nullptr, nullptr, Qt::WidgetShortcut);
   connect(remove, &QShortcut::activated, this, [this] { editor_->remove(); });
@@ -126,6 +129,11 @@ QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queu
   editorSection_->setFooter(Texts::kQuicklinksFooter);
   page->addWidget(editorSection_);
   connect(add_, &QToolButton::clicked, this, [this] { editor_->add(); });
+  // Ctrl+N adds a row as "+" does, wherever the keyboard is while the table is shown.
+  auto* addByKeys = new QShortcut(QKeySequence::New, this, nullptr, nullptr, Qt::WindowShortcut);
+  connect(addByKeys, &QShortcut::activated, this, [this] {
+    if (isVisible() && editorSection_->isVisible()) add_->click();
+  });
   connect(remove_, &QToolButton::clicked, this, [this] { editor_->remove(); });
 
   errorSection_ = new FormSection({}, this);
@@ -134,16 +142,16 @@ QuicklinksSettingsView::QuicklinksSettingsView(JsonStore& store, MainQueue& queu
   explanation->setFixedWidth(kSettingsContentWidth - 64);
   errorSection_->addWidget(explanation);
   auto* actions = new QHBoxLayout;
-  auto* reveal = new QPushButton(qs(Texts::kShowInFileManager), this);
-  auto* retry = new QPushButton(qs(Texts::kTryAgain), this);
-  actions->addWidget(reveal);
-  actions->addWidget(retry);
+  reveal_ = new QPushButton(qs(Texts::kShowInFileManager), this);
+  retry_ = new QPushButton(qs(Texts::kTryAgain), this);
+  actions->addWidget(reveal_);
+  actions->addWidget(retry_);
   actions->addStretch(1);
   errorSection_->rows()->addLayout(actions);
   errorSection_->hide();
   page->addWidget(errorSection_);
-  connect(reveal, &QPushButton::clicked, this, [this] { editor_->revealFile(); });
-  connect(retry, &QPushButton::clicked, this, [this] { editor_->load(); });
+  connect(reveal_, &QPushButton::clicked, this, [this] { editor_->revealFile(); });
+  connect(retry_, &QPushButton::clicked, this, [this] { editor_->load(); });
 
   fallbacksSection_ = new FormSection({}, this);
   fallbacksSwitch_ = fallbacksSection_->addSwitch(qs(Texts::kFallbacksSwitch));
@@ -207,6 +215,11 @@ void QuicklinksSettingsView::showFallbackSettings() {
   engineWarning_->setVisible(warning.has_value());
 }
 
+bool QuicklinksSettingsView::holdsFocus(QuicklinksEditor::RowId row) const {
+  auto found = rows_.find(row);
+  return found != rows_.end() && found->second->row->isAncestorOf(QApplication::focusWidget());
+}
+
 QLineEdit* QuicklinksSettingsView::field(QuicklinksEditor::RowId row, Field field) const {
   auto found = rows_.find(row);
   if (found == rows_.end()) return nullptr;
@@ -228,8 +241,11 @@ void QuicklinksSettingsView::changed(QuicklinksEditor::Change change) {
       showSelection();
       break;
     case QuicklinksEditor::Change::focus:
-      if (auto id = editor_->focused()) {
-        if (QLineEdit* alias = field(*id, Field::alias); alias && !alias->hasFocus()) {
+      // The editor asks for a row's alias after an add. A row whose field took focus itself
+      // reports that too, and must keep it: taking it back to the alias from inside the field's
+      // own focus-in would leave the keys in the alias while the caret blinks in the field.
+      if (auto id = editor_->focused(); id && !holdsFocus(*id)) {
+        if (QLineEdit* alias = field(*id, Field::alias)) {
           alias->setFocus(Qt::OtherFocusReason);
           scroll_->ensureWidgetVisible(alias);
         }
@@ -302,6 +318,24 @@ void QuicklinksSettingsView::syncRows() {
     tableRows_->insertWidget(position++, widgets->row);
   }
   showSelection();
+  orderFocus();
+}
+
+void QuicklinksSettingsView::orderFocus() {
+  // Rows are made as they are loaded or added, after everything else on the tab, so Qt would
+  // visit them last. Tab goes as the tab reads instead: each row left to right, then the rows
+  // in order, then the buttons under the table and the searches below it.
+  QList<QWidget*> order{table_};
+  for (const auto& row : editor_->rows()) {
+    auto found = rows_.find(row.id);
+    if (found == rows_.end()) continue;
+    for (QLineEdit* each : found->second->fields)
+      order << each;
+    order << found->second->fallback;
+  }
+  order << add_ << remove_ << reveal_ << retry_ << fallbacksSwitch_ << engine_;
+  for (qsizetype i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void QuicklinksSettingsView::showSelection() {

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class QScrollArea;
@@ -50,6 +51,9 @@ class QuicklinksSettingsView : public QWidget {
   struct RowWidgets;
   void changed(QuicklinksEditor::Change change);
   void syncRows();
+  // Whether keyboard focus is in one of the row's fields.
+  bool holdsFocus(QuicklinksEditor::RowId row) const;
+  void orderFocus();
   void showSelection();
   // The mark of a row follows its URL: it can be set only where the URL has a slot.
   void showFallback(QuicklinksEditor::RowId row);
@@ -64,6 +68,8 @@ class QuicklinksSettingsView : public QWidget {
   QVBoxLayout* tableRows_;
   QToolButton* add_;
   QToolButton* remove_;
+  QPushButton* reveal_;
+  QPushButton* retry_;
   std::map<QuicklinksEditor::RowId, std::unique_ptr<RowWidgets>> rows_;
   FormSection* fallbacksSection_;
   QCheckBox* fallbacksSwitch_;

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,7 +128,54 @@ SettingsWindow::SettingsWindow(std::array<QWidget*, kAllSettingsTabs.size()> pag
 
   auto* close = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_W), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
+  addTabKeys();
   select(SettingsTab::general);
+}
+
+void SettingsWindow::addTabKeys() {
+  const int count = static_cast<int>(kAllSettingsTabs.size());
+  auto step = [this, count](int by) {
+    const int at = static_cast<int>(selected_);
+    selectByKeyboard(kAllSettingsTabs[(at + by + count) % count]);
+  };
+  auto* next = new QShortcut(this);
+  next->setKeys({QKeySequence(Qt::ControlModifier | Qt::Key_Tab),
+                 QKeySequence(Qt::ControlModifier | Qt::Key_PageDown)});
+  connect(next, &QShortcut::activated, this, [step] { step(1); });
+  // Shift turns Tab into Backtab before a shortcut sees it; both spellings are taken.
+  auto* previous = new QShortcut(this);
+  previous->setKeys({QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab),
+                     QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Tab),
+                     QKeySequence(Qt::ControlModifier | Qt::Key_PageUp)});
+  connect(previous, &QShortcut::activated, this, [step] { step(-1); });
+  for (int i = 0; i < count; ++i) {
+    auto* number = new QShortcut(QKeySequence(Qt::ControlModifier | (Qt::Key_1 + i)), this);
+    connect(number, &QShortcut::activated, this,
+            [this, tab = kAllSettingsTabs[i]] { selectByKeyboard(tab); });
+  }
+}
+
+void SettingsWindow::selectByKeyboard(SettingsTab tab) {
+  select(tab);
+  // A tab that reloads as it comes on screen shows its new rows one turn of the event loop
+  // later; the keys follow then.
+  QTimer::singleShot(0, this, [this, tab] {
+    if (selected_ == tab) focusFirstControl(tab);
+  });
+}
+
+void SettingsWindow::focusFirstControl(SettingsTab tab) {
+  // The keys go to the tab's first control, never to a hidden one left behind; on a tab with
+  // nothing to press they wait on its button.
+  QWidget* page = this->page(tab);
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (page->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+  tabButton(tab)->setFocus(Qt::TabFocusReason);
 }
 
 void SettingsWindow::select(SettingsTab tab) {

@@ -18,6 +18,8 @@ class SettingsWindow : public QWidget {
   SettingsWindow(std::array<QWidget*, kAllSettingsTabs.size()> pages, bool dark);
 
   void select(SettingsTab tab);
+  // Ctrl+Tab, Ctrl+Shift+Tab and Ctrl+1 to Ctrl+5: selects `tab` and moves the keys along.
+  void selectByKeyboard(SettingsTab tab);
   SettingsTab selected() const { return selected_; }
   QWidget* page(SettingsTab tab) const { return pages_[static_cast<int>(tab)]; }
   QToolButton* tabButton(SettingsTab tab) const { return buttons_[static_cast<int>(tab)]; }
@@ -30,6 +32,9 @@ class SettingsWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void addTabKeys();
+  void focusFirstControl(SettingsTab tab);
+
   std::array<QWidget*, kAllSettingsTabs.size()> pages_;
   std::array<QToolButton*, kAllSettingsTabs.size()> buttons_{};
   SettingsTab selected_ = SettingsTab::general;

@@ -40,12 +40,17 @@ void ShortcutRecorder::showStored() {
 bool ShortcutRecorder::event(QEvent* event) {
   // Unless it records, the field claims no keys: the window's own shortcuts keep working.
   if (!armed_ && event->type() == QEvent::ShortcutOverride) return QWidget::event(event);
-  // Tab moves focus as everywhere else in the window instead of being recorded.
+  // Tab moves focus as everywhere else in the window, unless a recording waits for its keys.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-      return QWidget::event(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      if (armed_) {
+        keyPressEvent(key);
+        return true;
+      }
+      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QWidget::event(event);
+    }
   }
   return QKeySequenceEdit::event(event);
 }
@@ -74,7 +79,9 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
     finish(QKeySequence());
     return;
   }
-  finish(QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key))));
+  // Shift+Tab arrives as Backtab; it is recorded as the keys pressed.
+  const Qt::Key recorded = key == Qt::Key_Backtab ? Qt::Key_Tab : static_cast<Qt::Key>(key);
+  finish(QKeySequence(QKeyCombination(modifiers, recorded)));
 }
 
 void ShortcutRecorder::keyReleaseEvent(QKeyEvent* event) {
@@ -97,7 +104,9 @@ void ShortcutRecorder::arm() {
 
 void ShortcutRecorder::focusInEvent(QFocusEvent* event) {
   QKeySequenceEdit::focusInEvent(event);
-  arm();
+  // Passing through with Tab records nothing: Space or Return starts a recording there.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) arm();
 }
 
 void ShortcutRecorder::mousePressEvent(QMouseEvent* event) {

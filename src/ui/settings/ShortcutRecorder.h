@@ -6,11 +6,12 @@
 
 namespace orvik {
 
-// The field that records the summon shortcut: one key combination each time it is entered or
-// clicked (Space or Return on it records again). Escape cancels, Backspace or Delete clears, Tab
-// moves on. While it records, the live shortcut is let go, so that pressing the current keys
-// reaches the field; the recorded combination is taken at once. After a recording the keys go
-// on to the window again, so Ctrl+W closes it rather than becoming the shortcut. Main thread.
+// The field that records the summon shortcut: one key combination each time it is clicked or
+// given focus other than by Tab (Space or Return on it records again). Escape cancels, Backspace
+// or Delete clears. Tab moves on, unless a recording is waiting: then Tab is the key recorded.
+// While it records, the live shortcut is let go, so that pressing the current keys reaches the
+// field; the recorded combination is taken at once. After a recording the keys go on to the window
+// again, so Ctrl+W closes it rather than becoming the shortcut. Main thread.
 class ShortcutRecorder : public QKeySequenceEdit {
   Q_OBJECT
  public:
