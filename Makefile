@@ -26,11 +26,13 @@ run: build
 
 bench: deps
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j $(JOBS) --target orvik_bench orvik_linux_bench orvik orvik_desktop
+	@cmake --build build/release -j $(JOBS) --target orvik_bench orvik_linux_bench orvik orvik_desktop \
+		orvik_packaging
 	@build/release/bench/orvik_bench --benchmark_out=build/bench-core.json --benchmark_out_format=json
 	@build/release/bench/orvik_linux_bench --benchmark_out=build/bench-linux.json --benchmark_out_format=json
 	@python3 -c 'import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:3]); a["benchmarks"]+=b["benchmarks"]; json.dump(a,open(sys.argv[3],"w"),indent=2)' build/bench-core.json build/bench-linux.json build/bench.json
 	@bash tests/support/with-desktop.sh -- python3 scripts/bench-commands.py build/release build/bench.json
+	@bash tests/support/with-desktop.sh -- python3 scripts/bench-startup.py build/release build/bench.json
 
 asan:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan-suppressions.txt \

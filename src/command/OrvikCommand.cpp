@@ -16,7 +16,6 @@
 // alone can answer it. Everything else goes on to `orvik-desktop` with the same arguments.
 int main(int argc, char** argv) {
   using namespace orvik;
-  useSystemIcuData();
   const auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&parsed)) return reportUsageError(error->reason);
   const CommandLine& line = std::get<CommandLine>(parsed);
@@ -25,9 +24,12 @@ int main(int argc, char** argv) {
       return printUsage();
     case Subcommand::version:
       return printOutput("orvik " ORVIK_VERSION "\n", "--version");
+    // Only the commands answered here read text with ICU; the rest go on without paying for it.
     case Subcommand::filter:
+      useSystemIcuData();
       return runFilterCommand(line.arguments);
     case Subcommand::query: {
+      useSystemIcuData();
       const auto request = parseQueryArguments(line.arguments);
       if (auto status = endsBeforeRunning(request)) return *status;
       const auto& query = std::get<QueryRequest>(request);

@@ -106,6 +106,8 @@ void AppDelegate::start() {
 
   // Only the copy that took over answers `orvik toggle`.
   startup_.run([this] { toggle(hotkey_.activationToken()); }, [this] { toggleServer_.listen(); });
+  // Queued behind the start-up's own work, so a summon that comes first finds it done.
+  QTimer::singleShot(0, palette_.get(), [this] { palette_->prepareWindow(); });
 }
 
 void AppDelegate::toggle(const std::string& activationToken) {

@@ -63,14 +63,17 @@ PaletteController::PaletteController(AppModel& model, Actions actions, Screens& 
     log_.debug(LogCategory::palette, "Panel resigned key");
     hide();
   });
-  // The window exists and has been drawn once from the start, so the first summon only maps it.
-  panel_->winId();
-  panel_->grab();
   panel_->installEventFilter(this);
   view_->searchField()->installEventFilter(this);
   observer_ = model_.addObserver([this](ModelField field) {
     if (field == ModelField::results || field == ModelField::showsEmptyState) scheduleFit();
   });
+}
+
+void PaletteController::prepareWindow() {
+  if (panel_->testAttribute(Qt::WA_WState_Created)) return;
+  panel_->winId();
+  panel_->grab();
 }
 
 PaletteController::~PaletteController() {
@@ -79,6 +82,7 @@ PaletteController::~PaletteController() {
 }
 
 void PaletteController::present(const std::string& activationToken) {
+  prepareWindow();
   if (actions_.summoning) actions_.summoning();
   model_.clearQuery();
   std::optional<std::vector<Quicklink>> quicklinks;

@@ -58,6 +58,11 @@ class PaletteController : public QObject {
   // How long after getting the keyboard a loss of it is taken for the window manager settling.
   static constexpr std::chrono::milliseconds kSettleTime{500};
 
+  // Makes the palette's window and draws it once, hidden, so that the first summon only maps it.
+  // Done once Orvik answers its shortcut rather than before: it is a third of the start-up's
+  // work, and nothing needs it until the first summon, which would do it anyway.
+  void prepareWindow();
+
   CommandPanel& panel() const { return *panel_; }
   PaletteView& view() const { return *view_; }
 
