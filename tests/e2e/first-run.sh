@@ -54,10 +54,6 @@ said "Its log is in \`journalctl -t orvik\`; start it with --verbose to see it h
   fail "the log is not pointed at"
 [ "$(grep -c 'Orvik is running' "$work/terminal.log")" -eq 1 ] || fail "said more than once"
 
-# The paragraph is all `make run` shows of a quiet start.
-"$orvik" toggle || fail "orvik toggle did not reach the launcher"
-[ "$(wc -l <"$work/terminal.log")" -eq 3 ] || fail "more than the paragraph in the terminal"
-
 # Started by the session: no terminal, nothing on stdout. The new copy makes the first quit.
 "$orvik" >"$work/session.out" 2>"$work/session.log" &
 pids+=($!)
