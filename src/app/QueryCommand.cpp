@@ -81,7 +81,9 @@ std::string jsonQueryOutput(const std::string& query, bool emptyState,
         {"subtitle", nullptr},
     };
     if (auto shown = subtitleFor(row, subtitle)) object["subtitle"] = *shown;
-    if (const auto* calculation = std::get_if<Calculation>(&row.payload))
+    // A conversion still waiting for its rates has nothing to copy.
+    if (const auto* calculation = std::get_if<Calculation>(&row.payload);
+        calculation && !calculation->awaitsRates)
       object["copyValue"] = calculation->copyValue;
     list.push_back(std::move(object));
   }

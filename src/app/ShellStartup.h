@@ -17,8 +17,10 @@ class ShellStartup {
   ShellStartup(SingleInstance& singleInstance, HotkeyService& hotkey, const Defaults& defaults,
                Log& log);
 
-  // `toggle` is what the shortcut does; `takeOver` runs after the handshake, before the shortcut.
-  void run(std::function<void()> toggle, std::function<void()> takeOver = {});
+  // `toggle` is what the shortcut does; `takeOver` runs after the handshake, before the shortcut;
+  // `ready` once the shortcut has been asked for (the desktop may answer later).
+  void run(std::function<void()> toggle, std::function<void()> takeOver = {},
+           std::function<void()> ready = {});
 
  private:
   SingleInstance& singleInstance_;

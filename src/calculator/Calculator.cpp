@@ -12,6 +12,7 @@
 
 #include "calculator/CurrencyConversion.h"
 #include "calculator/Evaluator.h"
+#include "calculator/RatesFeed.h"
 #include "calculator/UnitCatalogue.h"
 #include "platform/Defaults.h"
 #include "text/TextCase.h"
@@ -107,6 +108,18 @@ bool hasAsciiDigit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Two words that name currencies rather than units: without rates the conversion waits for them.
+bool convertsCurrencies(std::string_view source, std::string_view target) {
+  if (unitNamed(source) && unitNamed(target)) return false;
+  return isReferenceCurrency(source) && isReferenceCurrency(target);
+}
+
+Calculation awaitingRates() {
+  Calculation waiting;
+  waiting.awaitsRates = true;
+  return waiting;
+}
+
 // `defaultCurrency` is a callable, so that the settings are read only for a bare currency amount.
 template <class DefaultCurrency>
 std::optional<Calculation> calculateWith(const Calculator& calculator, std::string_view query,
@@ -140,11 +153,19 @@ std::optional<Calculation> calculateWith(const Calculator& calculator, std::stri
 
   if (target) {
     if (!unitWord) return std::nullopt;
+    if (!rates && convertsCurrencies(*unitWord, *target)) return awaitingRates();
     return calculator.convert(*amount, *unitWord, *target, rates);
   }
   if (unitWord) {
     // A bare "10 usd" converts into the default currency; "5 km" alone says nothing.
-    if (!rates || !rates->perEuro.contains(upperCased(*unitWord))) return std::nullopt;
+    if (!rates) {
+      if (!isReferenceCurrency(*unitWord)) return std::nullopt;
+      const std::string currency(defaultCurrency());
+      if (equalsIgnoringCase(*unitWord, currency) || !isReferenceCurrency(currency))
+        return std::nullopt;
+      return awaitingRates();
+    }
+    if (!rates->perEuro.contains(upperCased(*unitWord))) return std::nullopt;
     const std::string currency(defaultCurrency());
     if (equalsIgnoringCase(*unitWord, currency)) return std::nullopt;
     return calculator.convert(*amount, *unitWord, currency, rates);

@@ -30,7 +30,9 @@ class Calculator {
   Calculator& operator=(Calculator&&) noexcept;
 
   // Nothing for every query that is no calculation: a word, a bare number ("42"), a unit or
-  // currency that cannot be converted, an expression that does not evaluate.
+  // currency that cannot be converted, an expression that does not evaluate. A conversion
+  // between reference currencies ("12 usd in eur", or "12 usd" alone) while `rates` is absent
+  // gives a calculation that `awaitsRates`, with no texts: the caller says why.
   std::optional<Calculation> calculate(std::string_view query,
                                        const std::optional<CurrencyRates>& rates,
                                        std::string_view defaultCurrency) const;

@@ -3,6 +3,8 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -10,6 +12,13 @@
 
 namespace orvik {
 namespace {
+
+// Sorted, for the binary search.
+constexpr std::array<std::string_view, 31> kReferenceCurrencies{
+    "AUD", "BGN", "BRL", "CAD", "CHF", "CNY", "CZK", "DKK", "EUR", "GBP", "HKD",
+    "HUF", "IDR", "ILS", "INR", "ISK", "JPY", "KRW", "MXN", "MYR", "NOK", "NZD",
+    "PHP", "PLN", "RON", "SEK", "SGD", "THB", "TRY", "USD", "ZAR"};
+static_assert(std::is_sorted(kReferenceCurrencies.begin(), kReferenceCurrencies.end()));
 
 // The feed writes each rate as an element whose attributes use single quotes; only that form
 // is read.
@@ -73,6 +82,15 @@ std::optional<CurrencyRates> parseRatesFeed(std::string_view body, WallTime now)
   }
   if (rates.perEuro.size() < 2) return std::nullopt;
   return rates;
+}
+
+bool isReferenceCurrency(std::string_view word) {
+  if (word.size() != 3) return false;
+  std::string code(word);
+  for (char& c : code) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return std::binary_search(kReferenceCurrencies.begin(), kReferenceCurrencies.end(), code);
 }
 
 }  // namespace orvik

@@ -81,7 +81,7 @@ DesktopKind DesktopHotkey::currentDesktop(Session session) {
   return session == Session::wayland ? DesktopKind::otherWayland : DesktopKind::otherX11;
 }
 
-std::string DesktopHotkey::currentToggleCommand() {
+std::string DesktopHotkey::currentProgram() {
   // `orvik` names itself when it hands the launcher over to the program running now.
   const QString command = qEnvironmentVariable("ORVIK_COMMAND");
   const QString self =
@@ -89,9 +89,13 @@ std::string DesktopHotkey::currentToggleCommand() {
           .canonicalFilePath();
   const QString onPath = QStandardPaths::findExecutable(QStringLiteral("orvik"));
   if (!self.isEmpty() && !onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == self)
-    return "orvik toggle";
+    return "orvik";
   const QString path = self.isEmpty() ? QStringLiteral("orvik") : self;
-  return shellQuoted(path.toStdString()) + " toggle";
+  return shellQuoted(path.toStdString());
+}
+
+std::string DesktopHotkey::currentToggleCommand() {
+  return currentProgram() + " toggle";
 }
 
 DesktopHotkey::DesktopHotkey(Log& log, Session session, QDBusConnection bus, DesktopKind desktop,

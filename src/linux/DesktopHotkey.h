@@ -37,8 +37,10 @@ class DesktopHotkey : public QObject, public HotkeyService {
   static Session currentSession();
   // From XDG_CURRENT_DESKTOP, SWAYSOCK and HYPRLAND_INSTANCE_SIGNATURE.
   static DesktopKind currentDesktop(Session session = currentSession());
-  // This program's `toggle` command as a shell runs it: "orvik toggle" when `orvik` on the PATH
-  // is this program, else its absolute path.
+  // This program as a shell runs it: "orvik" when `orvik` on the PATH is this program, else its
+  // absolute path.
+  static std::string currentProgram();
+  // Its `toggle` command: "orvik toggle", or the absolute path and "toggle".
   static std::string currentToggleCommand();
 
   explicit DesktopHotkey(Log& log, Session session = currentSession(),

@@ -153,7 +153,10 @@ std::optional<std::string> PaletteItem::subtitle() const {
           [](const QuicklinkHit& hit) -> Text { return quicklinkSubtitle(hit); },
           [](WindowAction) -> Text { return "Window"; },
           [](Appearance::Target) -> Text { return "System"; },
-          [](const Calculation&) -> Text { return std::nullopt; },
+          [](const Calculation& calculation) -> Text {
+            if (calculation.note.empty()) return std::nullopt;
+            return calculation.note;
+          },
           [](const ProviderHit& hit) -> Text {
             if (hit.result.description.empty()) return std::nullopt;
             return hit.result.description;

@@ -45,13 +45,32 @@ void PaletteRefresher::start() {
 void PaletteRefresher::refreshRatesIfStale() {
   if (!roles_.ratesFetcher) return;
   if (model_.rates() && !(files_.clock.now() - model_.rates()->fetched > kRatesMaxAge)) return;
-  // Overlapping fetches are allowed: the last one to finish wins.
+  fetchRatesNow();
+}
+
+void PaletteRefresher::fetchRatesNow() {
+  if (!roles_.ratesFetcher) return;
+  ++downloadsUnderWay_;
+  setRatesDownload(RatesDownload::underWay);
   roles_.ratesFetcher->fetchRates(
       whileAlive([](PaletteRefresher& refresher, std::optional<CurrencyRates> fresh) {
-        if (!fresh) return;
-        refresher.model_.setRates(std::move(fresh));
-        refresher.model_.refreshResults(true);
+        --refresher.downloadsUnderWay_;
+        if (fresh) {
+          refresher.ratesDownload_ = RatesDownload::notTried;
+          refresher.model_.setRates(std::move(fresh));
+          refresher.model_.refreshResults(true);
+          return;
+        }
+        // Another download may still bring them.
+        if (refresher.downloadsUnderWay_ == 0) refresher.setRatesDownload(RatesDownload::failed);
       }));
+}
+
+void PaletteRefresher::setRatesDownload(RatesDownload download) {
+  if (download == ratesDownload_) return;
+  ratesDownload_ = download;
+  // Only the row explaining missing rates reads this.
+  if (!model_.rates()) model_.refreshResults(true);
 }
 
 void PaletteRefresher::warmIcons() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "index/AppFolderWatcher.h"
+#include "palette/MissingRates.h"
 #include "palette/PaletteFiles.h"
 #include "platform/Background.h"
 #include "platform/FileWatcher.h"
@@ -43,6 +44,12 @@ class PaletteRefresher {
   // Fetches stale rates, warms the icons and starts watching the application folders. Once.
   void start();
   void refreshRatesIfStale();
+  // Starts a download of the rates whatever the age of the held ones: what Return on the row
+  // explaining their absence asks for. Overlapping downloads are allowed; the last to finish wins.
+  void fetchRatesNow();
+  // Where the downloads stand, for that row. An open palette's rows are recomputed when it
+  // changes.
+  RatesDownload ratesDownload() const { return ratesDownload_; }
   void warmIcons();
   // Rescans in the background; the result replaces the model's applications only when it
   // differs.
@@ -66,6 +73,10 @@ class PaletteRefresher {
   PaletteFiles files_;
   Roles roles_;
   std::unique_ptr<AppFolderWatcher> appFolders_;
+  void setRatesDownload(RatesDownload download);
+
+  RatesDownload ratesDownload_ = RatesDownload::notTried;
+  int downloadsUnderWay_ = 0;
   // Handed out weakly to callbacks that may outlive the refresher.
   std::shared_ptr<PaletteRefresher*> self_;
 };

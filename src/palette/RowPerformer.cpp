@@ -21,6 +21,15 @@ void RowPerformer::perform(const PaletteItem& item, bool newCopy) {
     }
     if (!roles_.sessionCommands->press(command->action)) return;
   }
+  if (const auto* calculation = std::get_if<Calculation>(&item.payload);
+      calculation && calculation->awaitsRates) {
+    // No pick to count: the row only says why nothing converts yet.
+    if (fetchRates_ && fetchRates_())
+      files_.log.info(LogCategory::store, "Fetching the exchange rates now");
+    else
+      files_.log.error(LogCategory::store, "Nothing here downloads the exchange rates");
+    return;
+  }
   Insights counted = model_.insights();
   if (const auto* hit = std::get_if<ProviderHit>(&item.payload)) {
     // A provider's result IDs are its own and may name private things (a password's entry, a

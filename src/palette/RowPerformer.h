@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "palette/PaletteFiles.h"
@@ -50,6 +51,9 @@ class RowPerformer {
   void perform(const PaletteItem& item, bool newCopy = false);
   // Where windows can be switched to; null (the start) launches every application.
   void setWindowSwitching(WindowSwitching* switching) { windowSwitching_ = switching; }
+  // What asks for the exchange rates now, from the row that explains their absence; false where
+  // nothing downloads them.
+  void setFetchRates(std::function<bool()> fetchRates) { fetchRates_ = std::move(fetchRates); }
   // Pins the highlighted row up (+1) or down (-1) for the current text.
   void nudgeSelection(std::int64_t delta);
 
@@ -62,6 +66,7 @@ class RowPerformer {
   PaletteFiles files_;
   Roles roles_;
   WindowSwitching* windowSwitching_ = nullptr;
+  std::function<bool()> fetchRates_;
 };
 
 }  // namespace orvik

@@ -1,6 +1,7 @@
 #include "system/PaletteRoot.h"
 
 #include "palette/FallbackRows.h"
+#include "palette/MissingRates.h"
 #include "palette/SessionCommandRows.h"
 #include "palette/WindowCommandRows.h"
 #include "palette/WindowRows.h"
@@ -60,7 +61,13 @@ std::unique_ptr<AppModel> PaletteRoot::makeModel(std::function<bool()> windowsPe
   auto model = std::make_unique<AppModel>(
       AppModel::Services{inputs_.clock, inputs_.defaults, inputs_.screens, inputs_.appearance},
       [this](std::string_view text, const std::optional<CurrencyRates>& rates) {
-        return calculator_.calculate(text, rates, inputs_.defaults);
+        auto calculation = calculator_.calculate(text, rates, inputs_.defaults);
+        // Every model of this root says the same about missing rates: the launcher's own and the
+        // one answering `orvik query` for it.
+        if (calculation && calculation->awaitsRates)
+          calculation =
+              missingRatesRow(refresher_ ? refresher_->ratesDownload() : RatesDownload::notTried);
+        return calculation;
       },
       folders_);
   // Every kind of row beyond the applications, folders, quicklinks, the calculation and the
@@ -99,6 +106,11 @@ RowPerformer& PaletteRoot::performRows(RowPerformer::Roles roles) {
     performer_ = std::make_unique<RowPerformer>(*model_, files_, roles);
     performingWindows_ = &roles.windows;
     performer_->setWindowSwitching(windowSwitching_.get());
+    performer_->setFetchRates([this] {
+      if (!refresher_) return false;
+      refresher_->fetchRatesNow();
+      return true;
+    });
   }
   return *performer_;
 }

@@ -1,6 +1,9 @@
 #include "ui/AppDelegate.h"
 
+#include <unistd.h>
+
 #include <QTimer>
+#include <cstdio>
 
 #include "app/GlobalShortcut.h"
 #include "platform/WindowSystem.h"
@@ -21,7 +24,8 @@ AppDelegate::AppDelegate(LinuxRuntime::Options options)
                       [this] { showSettings(SettingsTab::general); }),
       loginItems_(XdgAutostart::Places::from(runtime_.environment()),
                   XdgAutostart::Program::current(runtime_.environment().home),
-                  runtime_.workspace()) {
+                  runtime_.workspace()),
+      verboseLog_(options.verboseLog) {
   toggleServer_.setQueryHandler([this](std::string_view line, ToggleServer::QueryReply reply) {
     if (auto request = decodeRequest(line)) {
       queryService_.answer(*request, std::move(reply));
@@ -95,8 +99,20 @@ void AppDelegate::start() {
     QTimer::singleShot(0, settings_.get(), [this, tab] { showSettings(tab); });
   });
 
+  // Started from a terminal, Orvik says how to reach it once the desktop has answered; started by
+  // the session (autostart, D-Bus activation) it has no one to tell.
+  if (::isatty(STDOUT_FILENO)) {
+    welcome_ = std::make_unique<TerminalWelcomeMoment>(runtime_.mainQueue(), [this] {
+      const std::string text = terminalWelcome(
+          {hotkey_.status(), hotkey_.desktop(), DesktopHotkey::currentProgram(), verboseLog_});
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+    });
+  }
+
   // A GNOME user who has no working shortcut yet hears of it once, with a way to choose one.
   hotkey_.setOnStatusChange([this](const ShortcutStatus& status) {
+    if (welcome_) welcome_->shortcutChanged(status);
     bool unusable = status.state == ShortcutState::needsChoice ||
                     status.state == ShortcutState::taken || status.state == ShortcutState::refused;
     if (hotkey_.desktop() == DesktopKind::gnome && unusable) shortcutNotice_.showOnce();
@@ -105,7 +121,10 @@ void AppDelegate::start() {
   });
 
   // Only the copy that took over answers `orvik toggle`.
-  startup_.run([this] { toggle(hotkey_.activationToken()); }, [this] { toggleServer_.listen(); });
+  startup_.run([this] { toggle(hotkey_.activationToken()); }, [this] { toggleServer_.listen(); },
+               [this] {
+                 if (welcome_) welcome_->shortcutAsked(hotkey_.status());
+               });
   // Queued behind the start-up's own work, so a summon that comes first finds it done.
   QTimer::singleShot(0, palette_.get(), [this] { palette_->prepareWindow(); });
 }

@@ -6,6 +6,7 @@
 
 #include "app/ShellStartup.h"
 #include "app/SingleInstance.h"
+#include "app/TerminalWelcome.h"
 #include "linux/DesktopHotkey.h"
 #include "linux/LinuxRuntime.h"
 #include "linux/ProcProcesses.h"
@@ -49,6 +50,9 @@ class AppDelegate {
   std::unique_ptr<AppUpdates> updates_;  // absent in builds without update checks
   std::unique_ptr<TrayIcon> trayIcon_;
   std::unique_ptr<SettingsWindowController> settings_;
+  bool verboseLog_;
+  // Only when started from a terminal.
+  std::unique_ptr<TerminalWelcomeMoment> welcome_;
 };
 
 }  // namespace orvik

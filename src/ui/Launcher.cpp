@@ -4,28 +4,18 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
+#include "linux/GraphicalSession.h"
 #include "linux/QuitSignals.h"
 #include "ui/AppDelegate.h"
 #include "ui/ApplicationSetup.h"
 
 namespace orvik {
-namespace {
-
-bool hasEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-}  // namespace
 
 int runLauncher(int argc, char** argv) {
-  if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY")) {
-    std::fprintf(stderr,
-                 "orvik: no graphical session (DISPLAY and WAYLAND_DISPLAY are unset); try: "
-                 "orvik query TEXT\n");
+  if (auto problem = unreachableGraphicalSession()) {
+    std::fprintf(stderr, "orvik: %s; try: orvik query TEXT\n", problem->c_str());
     return 2;
   }
   QApplication application(argc, argv);

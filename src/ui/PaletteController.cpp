@@ -207,7 +207,10 @@ void PaletteController::activateSelection() {
 void PaletteController::activate(const PaletteItem& item, bool newCopy) {
   // A session command stays in view: it may ask for a second Return, and until the system
   // answers its row says what happens. The palette hides when the system confirms.
-  if (item.kind() == PaletteItem::Kind::session) {
+  // So does the row explaining missing exchange rates: it turns into the conversion when they
+  // arrive, or says the download failed.
+  const auto* calculation = std::get_if<Calculation>(&item.payload);
+  if (item.kind() == PaletteItem::Kind::session || (calculation && calculation->awaitsRates)) {
     if (actions_.perform) actions_.perform(item);
     return;
   }

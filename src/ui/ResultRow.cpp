@@ -209,6 +209,10 @@ void ResultRow::paint(QPainter& p, const QRect& rect, const PaletteStyle& style,
 
   // The hint keeps its place on every row, so nothing shifts when the highlight moves.
   QString verb = switchesToWindow ? actionHint(PaletteItem::Kind::window) : actionHint(item.kind());
+  // A conversion waiting for its rates has nothing to copy yet: Return asks for them.
+  if (const auto* calculation = std::get_if<Calculation>(&item.payload);
+      calculation && calculation->awaitsRates)
+    verb = "Retry";
   QSize hint = hintSize(verb, style.hintFont);
   QRect hintRect(right - hint.width(), midY - hint.height() / 2, hint.width(), hint.height());
   if (isSelected) {

@@ -50,6 +50,14 @@ TEST(QueryCommandTest, RowsAsJSONAndAsLines) {
   EXPECT_FALSE(json["rows"][1].contains("copyValue"));
   EXPECT_EQ(json["rows"][2]["subtitle"], "Window");
 
+  Calculation waiting{"Exchange rates not downloaded yet", "", "Return tries now.", true};
+  auto waitingJson = nlohmann::json::parse(jsonQueryOutput("1 usd", false, {{waiting}}));
+  EXPECT_EQ(waitingJson["rows"][0], (nlohmann::json{{"kind", "calculation"},
+                                                    {"id", "calc"},
+                                                    {"title", "Exchange rates not downloaded yet"},
+                                                    {"subtitle", "Return tries now."}}))
+      << "a conversion waiting for rates has nothing to copy";
+
   EXPECT_EQ(plainQueryOutput(rows),
             "1,234.5\t\tcalculation\tcalc\n"
             "Tab here\t\tapp\tapp:a.desktop\n"

@@ -28,18 +28,20 @@ struct ShellStartupTest : ::testing::Test {
   std::vector<std::string> steps;
 
   void run() {
-    startup.run([this] { steps.push_back("toggle"); }, [this] { steps.push_back("take over"); });
+    startup.run(
+        [this] { steps.push_back("toggle"); }, [this] { steps.push_back("take over"); },
+        [this] { steps.push_back("ready with " + std::to_string(hotkey.registrations.size())); });
   }
 };
 
 TEST_F(ShellStartupTest, AloneTakesTheShortcutAtOnce) {
   run();
   EXPECT_THAT(hotkey.registrations, ElementsAre("Alt+Space"));
-  EXPECT_THAT(steps, ElementsAre("take over"));
+  EXPECT_THAT(steps, ElementsAre("take over", "ready with 1"));
   EXPECT_THAT(log.messages(), ElementsAre("Orvik ready"));
   hotkey.press();
   hotkey.press();
-  EXPECT_THAT(steps, ElementsAre("take over", "toggle", "toggle"));
+  EXPECT_THAT(steps, ElementsAre("take over", "ready with 1", "toggle", "toggle"));
 }
 
 TEST_F(ShellStartupTest, ShortcutWaitsUntilTheOlderCopyIsGone) {
@@ -51,7 +53,7 @@ TEST_F(ShellStartupTest, ShortcutWaitsUntilTheOlderCopyIsGone) {
   EXPECT_TRUE(steps.empty());
   queue.advance(50ms);
   EXPECT_THAT(hotkey.registrations, ElementsAre("Ctrl+Alt+K"));
-  EXPECT_THAT(steps, ElementsAre("take over"));
+  EXPECT_THAT(steps, ElementsAre("take over", "ready with 1"));
   EXPECT_THAT(log.messages(),
               ElementsAre("Asking older Orvik (pid 42) to quit",
                           "Older Orvik (pid 42) ignored the quit, forcing it", "Orvik ready"));
@@ -61,7 +63,7 @@ TEST_F(ShellStartupTest, ClearedShortcutTakesNoKeys) {
   defaults.setString("togglePalette", "");
   run();
   EXPECT_TRUE(hotkey.registrations.empty());
-  EXPECT_THAT(steps, ElementsAre("take over"));
+  EXPECT_THAT(steps, ElementsAre("take over", "ready with 0"));
   EXPECT_THAT(log.messages(), ElementsAre("Orvik ready"));
 }
 
@@ -69,6 +71,7 @@ TEST_F(ShellStartupTest, RefusedShortcutStillEndsReady) {
   hotkey.refuse = true;
   run();
   EXPECT_TRUE(log.contains(LogCategory::app, LogLevel::info, "Orvik ready"));
+  EXPECT_THAT(steps, ElementsAre("take over", "ready with 1"));
 }
 
 }  // namespace

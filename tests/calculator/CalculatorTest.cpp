@@ -13,6 +13,7 @@ namespace orvik {
 
 void PrintTo(const Calculation& calculation, std::ostream* out) {
   *out << "\"" << calculation.display << "\" / \"" << calculation.copyValue << "\"";
+  if (calculation.awaitsRates) *out << " (awaits rates)";
 }
 
 namespace {
@@ -192,8 +193,31 @@ TEST_F(CalculatorTest, ConvertsCurrenciesThroughLoadedRates) {
                 rates, "gbp");
 }
 
-TEST_F(CalculatorTest, CurrencyQueriesGiveNothingWithoutRates) {
-  expectResults(english, {{"10 usd", std::nullopt}, {"10 usd in gbp", std::nullopt}});
+TEST_F(CalculatorTest, CurrencyConversionsWithoutRatesWaitForThem) {
+  Calculation waiting;
+  waiting.awaitsRates = true;
+  expectResults(english, {
+                             {"12 usd in eur", waiting},
+                             {"12 USD to Gbp", waiting},
+                             {"2 + 3 usd in jpy", waiting},
+                             {"10 usd", waiting},
+                             {"10 usd in usd", waiting},
+                             // Into the default currency itself there is nothing to convert.
+                             {"10 eur", std::nullopt},
+                             // Words that are no currency the feed carries stay no calculation.
+                             {"5 xyz in eur", std::nullopt},
+                             {"5 usd in xyz", std::nullopt},
+                             {"3 all", std::nullopt},
+                             {"5 km in usd", std::nullopt},
+                             {"usd in eur", std::nullopt},
+                             // The rest of the calculator does not need rates.
+                             {"5 km in mi", Calculation{"3.1069 mi", "3.106856"}},
+                             {"2+2", Calculation{"4", "4"}},
+                         });
+  // A bare amount waits only when the default currency is one the feed carries.
+  expectResults(english, {{"10 usd", std::nullopt}, {"10 usd in gbp", waiting}}, std::nullopt,
+                "XYZ");
+  // Rates held, even an empty table, are used as they are.
   expectResults(english, {{"10 usd", std::nullopt}, {"10 usd in gbp", std::nullopt}},
                 CurrencyRates{});
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "palette/MissingRates.h"
 #include "palette/ModelHarness.h"
 #include "stores/Quicklinks.h"
 
@@ -133,6 +134,65 @@ TEST_F(AppModelStartupTest, FetchedRatesReplaceTheHeldOnesAndAFailedFetchKeepsTh
 
   h.refresher->refreshRatesIfStale();
   EXPECT_TRUE(h.http.pending.empty()) << "fresh rates are not fetched again";
+}
+
+// The row standing for a currency conversion while no rates are held: its second line follows the
+// downloads, Return asks for another one, and the conversion takes its place when rates arrive.
+TEST_F(AppModelStartupTest, AConversionWithoutRatesExplainsItselfUntilTheRatesArrive) {
+  AppModel& model = h.startModel();
+  ASSERT_EQ(h.http.pending.size(), 1u) << "the start asks for the missing rates";
+  auto firstRow = [&model] {
+    EXPECT_FALSE(model.results().empty());
+    return model.results().empty() ? PaletteItem{} : model.results().front();
+  };
+
+  model.setQuery("12 usd in eur");
+  EXPECT_EQ(firstRow(), PaletteItem{missingRatesRow(RatesDownload::underWay)});
+  EXPECT_EQ(firstRow().kind(), PaletteItem::Kind::calculation);
+
+  h.http.answerAll({"Connection refused", std::nullopt, ""});
+  EXPECT_EQ(firstRow(), PaletteItem{missingRatesRow(RatesDownload::failed)})
+      << "the open palette says the download failed";
+  EXPECT_EQ(firstRow().subtitle().value_or(""), "Failed; Orvik retries at next open");
+
+  // Return asks again at once, copies nothing and counts nothing.
+  h.performer->perform(firstRow());
+  EXPECT_EQ(h.http.pending.size(), 1u);
+  EXPECT_TRUE(h.effects.list.empty());
+  EXPECT_FALSE(h.hasFile(kInsightsFile));
+  EXPECT_EQ(firstRow(), PaletteItem{missingRatesRow(RatesDownload::underWay)});
+  EXPECT_EQ(model.query(), "12 usd in eur");
+
+  h.http.answerAll({std::nullopt, 200, "<Cube currency='USD' rate='1.2'/>"});
+  EXPECT_EQ(firstRow(), PaletteItem{(Calculation{"10 EUR", "10"})});
+  EXPECT_TRUE(h.hasFile(kRatesFile));
+}
+
+TEST_F(AppModelStartupTest, OneFailedDownloadOfTwoLeavesTheOtherUnderWay) {
+  AppModel& model = h.startModel();
+  h.refresher->fetchRatesNow();
+  ASSERT_EQ(h.http.pending.size(), 2u);
+  model.setQuery("12 usd");
+  auto first = std::move(h.http.pending.front());
+  h.http.pending.erase(h.http.pending.begin());
+  first({"Connection refused", std::nullopt, ""});
+  EXPECT_EQ(model.results().front(), PaletteItem{missingRatesRow(RatesDownload::underWay)});
+  h.http.answerAll({"Connection refused", std::nullopt, ""});
+  EXPECT_EQ(model.results().front(), PaletteItem{missingRatesRow(RatesDownload::failed)});
+}
+
+TEST_F(AppModelStartupTest, APaletteThatOnlyAnswersSaysTheRatesWereNotDownloaded) {
+  AppModel& model = h.makeModel();
+  h.root->load();
+  model.setQuery("12 usd in eur");
+  ASSERT_FALSE(model.results().empty());
+  const PaletteItem& row = model.results().front();
+  EXPECT_EQ(row, PaletteItem{missingRatesRow(RatesDownload::notTried)});
+  EXPECT_EQ(row.title(), "Exchange rates not downloaded yet");
+  EXPECT_EQ(row.id(), "calc");
+  h.performer->perform(row);
+  EXPECT_TRUE(h.log.contains(LogCategory::store, LogLevel::error,
+                             "Nothing here downloads the exchange rates"));
 }
 
 TEST_F(AppModelStartupTest, ADownloadFinishingAfterTheModelIsGoneChangesNothing) {
