@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/QueryExplanation.h"
+
 namespace orvik {
 namespace {
 
@@ -25,7 +27,7 @@ std::variant<QueryRequest, UsageError> parseQueryArguments(const std::vector<std
 std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std::string>& args,
                                                           std::string_view command,
                                                           std::string_view missingText,
-                                                          bool acceptsVerbose) {
+                                                          bool acceptsQueryOptions) {
   QueryRequest request;
   std::vector<std::string> words;
   bool options = true;
@@ -34,10 +36,12 @@ std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std:
       options = false;
     } else if (options && arg == "--json") {
       request.json = true;
-    } else if (options && acceptsVerbose && arg == "--verbose") {
+    } else if (options && acceptsQueryOptions && arg == "--verbose") {
       request.verbose = true;
-    } else if (options && acceptsVerbose && arg == "--providers") {
+    } else if (options && acceptsQueryOptions && arg == "--providers") {
       request.providers = true;
+    } else if (options && acceptsQueryOptions && arg == "--explain") {
+      request.explain = true;
     } else if (options && (arg == "--help" || arg == "-h")) {
       request.help = true;
     } else if (options && arg.size() > 1 && arg.starts_with("-")) {
@@ -53,6 +57,26 @@ std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std:
     request.text += words[i];
   }
   return request;
+}
+
+std::string_view outputFormatName(const QueryRequest& request) {
+  if (request.explain) return request.json ? "explain-json" : "explain";
+  return request.json ? "json" : "plain";
+}
+
+bool readOutputFormat(std::string_view name, QueryRequest& request) {
+  for (const bool explain : {false, true}) {
+    for (const bool json : {false, true}) {
+      QueryRequest format;
+      format.explain = explain;
+      format.json = json;
+      if (outputFormatName(format) != name) continue;
+      request.explain = explain;
+      request.json = json;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string plainQueryOutput(const std::vector<PaletteItem>& rows, const SubtitleOf& subtitle) {
@@ -91,10 +115,12 @@ std::string jsonQueryOutput(const std::string& query, bool emptyState,
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-std::string queryOutput(const std::string& text, bool json, const AppModel& model) {
+std::string queryOutput(const QueryRequest& request, const AppModel& model) {
+  if (request.explain) return explainedQueryOutput(request.text, request.json, model);
   SubtitleOf subtitle = [&model](const PaletteItem& row) { return model.subtitle(row); };
-  return json ? jsonQueryOutput(text, model.showsEmptyState(), model.results(), subtitle)
-              : plainQueryOutput(model.results(), subtitle);
+  return request.json
+             ? jsonQueryOutput(request.text, model.showsEmptyState(), model.results(), subtitle)
+             : plainQueryOutput(model.results(), subtitle);
 }
 
 std::string usageText() {
@@ -107,13 +133,17 @@ std::string usageText() {
          "  toggle                      show or hide the running launcher's palette\n"
          "  settings [TAB]              open the settings window at TAB (general, quicklinks,\n"
          "                              search, insights or about), starting Orvik if needed\n"
-         "  query [--json] [--verbose] [--providers] TEXT\n"
+         "  query [--json] [--explain] [--verbose] [--providers] TEXT\n"
          "                              print the palette's rows for TEXT, best first\n"
          "                              (title, subtitle, kind and id, tab-separated;\n"
          "                              --json for scripts, --verbose to log to stderr;\n"
          "                              a running launcher answers at once; --providers\n"
          "                              adds the desktop's search providers' rows,\n"
-         "                              waiting up to a second for them)\n"
+         "                              waiting up to a second for them); --explain\n"
+         "                              shows why each row stands where it stands: its\n"
+         "                              pin, its score as the fuzzy match's rules (the\n"
+         "                              matched characters in [brackets]) plus its launch\n"
+         "                              bonus, and its kind's place\n"
          "  filter [--json] TEXT        print stdin's lines that match TEXT, best first\n"
          "  dmenu [--prompt TEXT]       pick one of stdin's lines in the palette and print it\n"
          "                              (exit status 1 on Escape)\n"

@@ -13,9 +13,9 @@
 
 namespace orvik {
 
-// `orvik query [--json] [--verbose] [--providers] TEXT`: the palette's rows for a text, printed for
-// people or for scripts. This part parses the arguments and writes the rows; it runs nothing. Any
-// thread.
+// `orvik query [--json] [--explain] [--verbose] [--providers] TEXT`: the palette's rows for a
+// text, printed for people or for scripts, with `--explain` each with why it stands where it
+// stands. This part parses the arguments and writes the rows; it runs nothing. Any thread.
 
 struct QueryRequest {
   std::string text;
@@ -24,6 +24,8 @@ struct QueryRequest {
   bool help = false;
   // The desktop's search providers are asked too, for at most `kProviderWait`.
   bool providers = false;
+  // Each row comes with the parts of its place (see `explainedQueryOutput`).
+  bool explain = false;
   bool operator==(const QueryRequest&) const = default;
 };
 
@@ -42,11 +44,17 @@ inline constexpr std::chrono::milliseconds kProviderWait{1000};
 
 // The same reading for any command that takes [--json] [--help] TEXT: `command` names it in the
 // messages ("orvik filter"), `missingText` is the reason given when no text follows, and
-// --verbose and --providers are options only where `acceptsVerbose`.
+// --verbose, --providers and --explain are options only where `acceptsQueryOptions`.
 std::variant<QueryRequest, UsageError> parseTextArguments(const std::vector<std::string>& args,
                                                           std::string_view command,
                                                           std::string_view missingText,
-                                                          bool acceptsVerbose);
+                                                          bool acceptsQueryOptions);
+
+// The output format as a request to the running launcher names it: "plain", "json", "explain"
+// or "explain-json".
+std::string_view outputFormatName(const QueryRequest& request);
+// Sets the request's format from its name; false for a name that is none of them.
+bool readOutputFormat(std::string_view name, QueryRequest& request);
 
 // A row's second line as the palette shows it; empty means each row's own subtitle.
 using SubtitleOf = std::function<std::optional<std::string>(const PaletteItem&)>;
@@ -61,8 +69,10 @@ std::string plainQueryOutput(const std::vector<PaletteItem>& rows, const Subtitl
 std::string jsonQueryOutput(const std::string& query, bool emptyState,
                             const std::vector<PaletteItem>& rows, const SubtitleOf& subtitle = {});
 
-// What the command prints for `text` from a model that shows its rows: JSON or plain lines.
-std::string queryOutput(const std::string& text, bool json, const AppModel& model);
+// What the command prints for `request` from a model that shows its rows for `request.text`:
+// JSON or plain lines, explained or not. A model asked to explain must have been told so
+// (`AppModel::setExplaining`) before it ranked.
+std::string queryOutput(const QueryRequest& request, const AppModel& model);
 
 // The usage text of the orvik command.
 std::string usageText();

@@ -11,8 +11,8 @@ namespace orvik {
 // and its arguments separated by single spaces, each argument percent-encoded (every byte other
 // than A-Z a-z 0-9 - . _ ~ as %XX), ending in a line feed. Pure functions; any thread.
 
-// The verb of `orvik query` asked of the launcher. Its arguments: the output format ("json" or
-// "plain"), the client's environment key and the text.
+// The verb of `orvik query` asked of the launcher. Its arguments: the output format
+// (`outputFormatName`), the client's environment key and the text.
 inline constexpr std::string_view kQueryVerb = "query";
 // The query request's last argument when the search providers are asked too.
 inline constexpr std::string_view kProvidersArgument = "providers";

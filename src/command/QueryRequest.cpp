@@ -10,7 +10,7 @@
 namespace orvik {
 
 std::vector<std::string> queryRequestArguments(const QueryRequest& request) {
-  std::vector<std::string> arguments{request.json ? "json" : "plain", queryEnvironmentKey(),
+  std::vector<std::string> arguments{std::string(outputFormatName(request)), queryEnvironmentKey(),
                                      request.text};
   if (request.providers) arguments.push_back(std::string(kProvidersArgument));
   return arguments;

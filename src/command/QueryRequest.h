@@ -15,7 +15,7 @@ namespace orvik {
 // A launcher busier than this is not worth waiting for: looking the text up cold is faster.
 inline constexpr std::chrono::milliseconds kQueryDeadline{200};
 
-// What a "query" request carries: the output format ("json" or "plain"), the client's
+// What a "query" request carries: the output format (`outputFormatName`), the client's
 // environment key (`queryEnvironmentKey`), the text, and `kProvidersArgument` when the desktop's
 // search providers are asked too.
 std::vector<std::string> queryRequestArguments(const QueryRequest& request);

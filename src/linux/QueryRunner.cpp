@@ -52,8 +52,9 @@ std::string answerWithSessionCommands(const QueryRequest& request,
                              qEnvironmentVariable("XDG_SESSION_ID"), log);
   waitForSessionCommands(palette, control, queue, log);
   AppModel& model = palette.model();
+  model.setExplaining(request.explain);
   model.setQuery(request.text);
-  return queryOutput(request.text, request.json, model);
+  return queryOutput(request, model);
 }
 
 // The rows with the search providers' answers, waiting `kProviderWait` for them at most.
@@ -76,6 +77,7 @@ std::string answerWithProviders(const QueryRequest& request, const RuntimeEnviro
   ProviderSearch search(model, palette.providerCatalog(), {providers, log});
   QEventLoop waiting;
   QTimer::singleShot(kProviderWait, &waiting, &QEventLoop::quit);
+  model.setExplaining(request.explain);
   model.setQuery(request.text);
   bool settled = false;
   search.whenSettled([&] {
@@ -83,7 +85,7 @@ std::string answerWithProviders(const QueryRequest& request, const RuntimeEnviro
     waiting.quit();
   });
   if (!settled) waiting.exec();
-  return queryOutput(request.text, request.json, model);
+  return queryOutput(request, model);
 }
 
 }  // namespace

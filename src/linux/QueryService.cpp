@@ -41,8 +41,9 @@ void QueryService::answerNext() {
   pending_.pop_front();
   const auto& args = next.request.arguments;
   const bool providers = args.size() == 4 && args[3] == kProvidersArgument;
+  QueryRequest request;
   if (next.request.verb != kQueryVerb || (args.size() != 3 && !providers) ||
-      (args[0] != "json" && args[0] != "plain")) {
+      !readOutputFormat(args[0], request)) {
     answering_ = false;
     next.reply("error malformed query\n");
     return answerNext();
@@ -52,10 +53,11 @@ void QueryService::answerNext() {
     next.reply("error other environment\n");
     return answerNext();
   }
-  const bool json = args[0] == "json";
-  const std::string text = args[2];
-  rank(text, providers, [this, json, text, reply = std::move(next.reply)] {
-    reply(payloadAnswer(queryOutput(text, json, *model_)));
+  request.text = args[2];
+  request.providers = providers;
+  model_->setExplaining(request.explain);
+  rank(request.text, providers, [this, request, reply = std::move(next.reply)] {
+    reply(payloadAnswer(queryOutput(request, *model_)));
     answering_ = false;
     // Later: this may run inside the search's own call.
     if (!pending_.empty()) {

@@ -146,6 +146,11 @@ class AppModel {
 
   // The rows for the current text, best first, at most `kMaxRows`.
   std::vector<PaletteItem> computeResults() { return ranking_.computeResults(typed_); }
+  // Whether each computation also tells why each row stands where it stands; from the next
+  // computation on (see ResultRanker::setExplaining).
+  void setExplaining(bool explaining) { ranking_.setExplaining(explaining); }
+  // The places of the ranked rows, `results()` up to `rankedRowCount()`, while explaining.
+  const RankingExplanation& explanation() const { return ranking_.explanation(); }
   // The quicklinks whose alias is the first word of `text` (already trimmed), in list order.
   std::vector<PaletteItem> quicklinkHits(std::string_view text) const {
     return ranking_.quicklinkHits(text);

@@ -1,9 +1,9 @@
 #include "palette/ResultRanker.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 
+#include "palette/LaunchBonus.h"
 #include "palette/QueryText.h"
 #include "stores/QuicklinkURL.h"
 #include "text/TextCase.h"
@@ -11,17 +11,10 @@
 namespace orvik {
 namespace {
 
-// A launch's weight halves every ten days.
-constexpr double kBoostHalfLifeSeconds = 864000.0;
-// However often something was launched, typing still decides most of the order.
-constexpr double kMaxLaunchBoost = 10.0;
-
 constexpr std::string_view kAppearanceSwitchingKey = "appearanceSwitchingEnabled";
 
 double boostOf(const LaunchStats& stats, WallTime now, double weight) {
-  const double elapsed = std::chrono::duration<double>(now - stats.lastUsed).count();
-  const double decay = std::pow(2.0, elapsed / -kBoostHalfLifeSeconds);
-  return std::min(kMaxLaunchBoost, (static_cast<double>(stats.count) * decay) * weight);
+  return launchBonus(stats, now, weight).value;
 }
 
 bool hasQuerySlot(const Quicklink& link) {
@@ -74,6 +67,12 @@ bool ResultRanker::setRates(std::optional<CurrencyRates> rates) {
   return true;
 }
 
+void ResultRanker::setExplaining(bool explaining) {
+  explaining_ = explaining;
+  explanation_ = {};
+  rankedPlaces_.clear();
+}
+
 bool ResultRanker::setPicks(QueryPicks picks) {
   if (picks == picks_) return false;
   picks_ = std::move(picks);
@@ -87,6 +86,8 @@ double ResultRanker::launchBoost(const std::string& rankKey, WallTime now, doubl
 
 std::vector<PaletteItem> ResultRanker::computeResults(std::string_view typed) {
   const std::string_view text = trimmed(typed);
+  explanation_ = {};
+  rankedPlaces_.clear();
   if (text.empty()) return {};
 
   std::vector<PaletteItem> rows;
@@ -108,6 +109,16 @@ std::vector<PaletteItem> ResultRanker::computeResults(std::string_view typed) {
     if (fallbacks.size() > kMaxRows) fallbacks.resize(kMaxRows);
     // The poorest matches make room: the searches are the point of a text like this.
     ranked.resize(std::min(ranked.size(), kMaxRows - fallbacks.size()));
+  }
+  if (explaining_) {
+    explanation_.pinQuery = pickQuery(text);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      explanation_.rows.push_back(placeIn(RowPlace::Section::head, i));
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+      explanation_.rows.push_back(std::move(rankedPlaces_[i]));
+    for (std::size_t i = 0; i < fallbacks.size(); ++i)
+      explanation_.rows.push_back(placeIn(RowPlace::Section::fallback, i));
+    rankedPlaces_.clear();
   }
   rows.insert(rows.end(), std::make_move_iterator(ranked.begin()),
               std::make_move_iterator(ranked.end()));
@@ -154,13 +165,17 @@ std::vector<PaletteItem> ResultRanker::rankedItems(std::string_view text,
 
   candidates_.clear();
   others_.clear();
+  // Applications hold the first places in collection order, matched or not.
+  kindStarts_.assign(1, 0);
   collectApps(query.keys(), picksFor, now, weight);
 
+  startKind();
   for (auto folder : folders_.offered) {
     PaletteItem item{locatedFolder(folders_, folder)};
     const auto key = *rankKey(item);
     collectOther(std::move(item), folderMatch(folder), &key, picksFor, query.keys(), now, weight);
   }
+  startKind();
   for (std::size_t i = 0; i < quicklinks_.size(); ++i) {
     const auto& link = quicklinks_[i];
     if (hasQuerySlot(link)) continue;
@@ -170,6 +185,7 @@ std::vector<PaletteItem> ResultRanker::rankedItems(std::string_view text,
     collectOther(std::move(item), quicklinkMatches_[i], &key, picksFor, query.keys(), now, weight);
   }
   for (const auto& source : sources_) {
+    startKind();
     source->offerRows(query, [&](PaletteItem row, const FuzzyText& match) {
       const auto key = rankKey(row);
       collectOther(std::move(row), match, key ? &*key : nullptr, picksFor, query.keys(), now,
@@ -178,6 +194,7 @@ std::vector<PaletteItem> ResultRanker::rankedItems(std::string_view text,
   }
   // Which of the two rows is offered follows the desktop's scheme. Reading it may take the
   // desktop's own libraries, so it is read only when the text could match either row.
+  startKind();
   if (services_.defaults.boolValue(kAppearanceSwitchingKey) &&
       (fuzzyScore(appearanceMatch(Appearance::Target::dark).keys(), query.keys()) ||
        fuzzyScore(appearanceMatch(Appearance::Target::light).keys(), query.keys()))) {
@@ -210,6 +227,10 @@ std::vector<PaletteItem> ResultRanker::rankedItems(std::string_view text,
   }
   std::sort(candidates_.begin(), candidates_.begin() + keep, before);
 
+  if (explaining_) {
+    for (std::size_t i = 0; i < keep; ++i)
+      rankedPlaces_.push_back(placeOf(candidates_[i], query.keys(), now, weight));
+  }
   std::vector<PaletteItem> rows;
   rows.reserve(keep);
   for (std::size_t i = 0; i < keep; ++i) {
@@ -265,6 +286,36 @@ void ResultRanker::collectOther(PaletteItem item, const FuzzyText& match,
   candidates_.push_back({pick, *score, order});
   auto title = item.title();
   others_.push_back({std::move(item), std::move(title)});
+  if (explaining_) {
+    others_.back().match = match;
+    if (rankKey) others_.back().rankKey = *rankKey;
+  }
+}
+
+RowPlace ResultRanker::placeOf(const Candidate& candidate, std::span<const CharacterKey> query,
+                               WallTime now, double weight) const {
+  RowPlace place = placeIn(RowPlace::Section::ranked, 0);
+  place.pin = candidate.pickOffset;
+  place.score = candidate.score;
+  const LaunchStats* stats = nullptr;
+  if (candidate.order < apps_.size()) {
+    place.matchText = apps_[candidate.order].match;
+    stats = appTable_.launchStats(candidate.order);
+  } else {
+    const auto& other = others_[candidate.order - apps_.size()];
+    place.matchText = other.match;
+    if (other.rankKey) {
+      auto entry = ranker_.usage.find(*other.rankKey);
+      if (entry != ranker_.usage.end()) stats = &entry->second;
+    }
+  }
+  // The same scorer that ranked the row, telling its parts this time.
+  if (auto fuzzy = explainMatch(place.matchText.keys(), query)) place.fuzzy = std::move(*fuzzy);
+  if (stats) place.launches = launchBonus(*stats, now, weight);
+  const auto kind = std::upper_bound(kindStarts_.begin(), kindStarts_.end(), candidate.order) - 1;
+  place.kindPlace = static_cast<std::size_t>(kind - kindStarts_.begin());
+  place.position = candidate.order - *kind;
+  return place;
 }
 
 const std::string& ResultRanker::sortKey(std::uint32_t order) {

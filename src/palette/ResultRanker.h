@@ -17,6 +17,7 @@
 #include "palette/AppMatchTable.h"
 #include "palette/FallbackRows.h"
 #include "palette/PaletteItem.h"
+#include "palette/RowPlace.h"
 #include "palette/RowSource.h"
 #include "platform/AppearanceService.h"
 #include "platform/Clock.h"
@@ -79,6 +80,11 @@ class ResultRanker {
 
   // The rows for `typed`, best first, at most `kMaxRows`.
   std::vector<PaletteItem> computeResults(std::string_view typed);
+  // Whether `computeResults` also tells why each row stands where it stands (`explanation`).
+  // Off unless asked: explaining scores the rows kept a second time, telling each rule.
+  void setExplaining(bool explaining);
+  // One place per row of the last `computeResults` while explaining; empty otherwise.
+  const RankingExplanation& explanation() const { return explanation_; }
   // The quicklinks whose alias is the first word of `text` (already trimmed), in list order.
   std::vector<PaletteItem> quicklinkHits(std::string_view text) const;
   // The launch bonus of `rankKey` at `now`: 0 without history.
@@ -94,6 +100,9 @@ class ResultRanker {
   struct OtherRow {
     PaletteItem item;
     std::string title;
+    // Kept only while explaining.
+    FuzzyText match = {};
+    std::optional<std::string> rankKey = {};
   };
 
   std::vector<PaletteItem> rankedItems(std::string_view text,
@@ -105,6 +114,12 @@ class ResultRanker {
                     const std::string& pickQuery, std::span<const CharacterKey> query, WallTime now,
                     double weight);
   bool ranksBefore(const Candidate& a, const Candidate& b);
+  // Where the rows of the next kind begin in collection order.
+  void startKind() {
+    kindStarts_.push_back(static_cast<std::uint32_t>(apps_.size() + others_.size()));
+  }
+  RowPlace placeOf(const Candidate& candidate, std::span<const CharacterKey> query, WallTime now,
+                   double weight) const;
   const std::string& sortKey(std::uint32_t order);
   const FuzzyText& folderMatch(SpecialFolder folder) const;
 
@@ -135,6 +150,13 @@ class ResultRanker {
   std::vector<Candidate> candidates_;
   std::vector<OtherRow> others_;
   std::vector<std::pair<std::uint32_t, std::int64_t>> appPicks_;
+  // The collection order at which each kind's rows begin, applications' first.
+  std::vector<std::uint32_t> kindStarts_;
+
+  bool explaining_ = false;
+  RankingExplanation explanation_;
+  // The places of the rows `rankedItems` returned last, while explaining.
+  std::vector<RowPlace> rankedPlaces_;
 };
 
 }  // namespace orvik

@@ -13,8 +13,9 @@ std::string answerQuery(const QueryRequest& request, const RuntimeEnvironment& e
   PaletteRoot palette({environment, clock, defaults, screens, appearance, log});
   palette.load();
   AppModel& model = palette.model();
+  model.setExplaining(request.explain);
   model.setQuery(request.text);
-  return queryOutput(request.text, request.json, model);
+  return queryOutput(request, model);
 }
 
 }  // namespace orvik

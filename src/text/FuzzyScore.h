@@ -52,13 +52,64 @@ constexpr bool isWordSeparator(CharacterKey key) {
   return key == '-' || key == '_' || key == ' ' || key == '.' || key == '/';
 }
 
-// The scorer itself, inline so that a pass over many candidates is one tight loop. Use
-// `fuzzyScore` (FuzzyText.h) unless scoring in bulk.
-inline std::optional<double> scoreMatch(std::span<const CharacterKey> c,
-                                        std::span<const CharacterKey> q) {
+// The rules a score adds up, each counted as often as it applied: `kLeadingMatch` once at
+// most, one of `kAdjacentMatch` or `kScatteredMatch` per later query character, `kWordStartBonus`
+// on top where that character starts a word, `kStartsAtZeroBonus` once, the delay penalty once per
+// position before the first match and the length penalty once per candidate character.
+enum class ScoreRule {
+  leadingMatch,
+  adjacentMatch,
+  scatteredMatch,
+  wordStart,
+  startsAtZero,
+  delay,
+  length,
+  emptyQuery,
+};
+inline constexpr std::size_t kScoreRuleCount = 8;
+
+// The points one count of `rule` is worth.
+constexpr double pointsOf(ScoreRule rule) {
+  switch (rule) {
+    case ScoreRule::leadingMatch:
+      return kLeadingMatch;
+    case ScoreRule::adjacentMatch:
+      return kAdjacentMatch;
+    case ScoreRule::scatteredMatch:
+      return kScatteredMatch;
+    case ScoreRule::wordStart:
+      return kWordStartBonus;
+    case ScoreRule::startsAtZero:
+      return kStartsAtZeroBonus;
+    case ScoreRule::delay:
+      return kDelayPenaltyPerPosition;
+    case ScoreRule::length:
+      return kLengthPenaltyPerCharacter;
+    case ScoreRule::emptyQuery:
+      return kEmptyQueryScore;
+  }
+  return 0.0;
+}
+
+// What `scoreMatch` tells when nobody asks how a score came about: nothing, at no cost.
+struct UntoldScoreParts {
+  void matchedAt(std::size_t) {}
+  void count(ScoreRule, std::size_t = 1) {}
+};
+
+// The scorer itself, inline so that a pass over many candidates is one tight loop. `parts` hears
+// each matched position and each rule as it counts (see `explainMatch`), so an explanation is
+// this very computation rather than a second one beside it. Use `fuzzyScore` (FuzzyText.h)
+// unless scoring in bulk.
+template <class Parts>
+inline std::optional<double> scoreMatchTelling(std::span<const CharacterKey> c,
+                                               std::span<const CharacterKey> q, Parts& parts) {
   const std::size_t n = c.size();
   const std::size_t m = q.size();
-  if (m == 0) return kEmptyQueryScore;
+  if (m == 0) {
+    parts.count(ScoreRule::emptyQuery);
+    return kEmptyQueryScore;
+  }
   if (n == 0) return std::nullopt;
   std::size_t matched = 0;
   std::size_t first = 0;
@@ -66,6 +117,8 @@ inline std::optional<double> scoreMatch(std::span<const CharacterKey> c,
   if (c[0] == q[0]) {
     total = kLeadingMatch;
     matched = 1;
+    parts.matchedAt(0);
+    parts.count(ScoreRule::leadingMatch);
   }
   // Each remaining query character binds to its first occurrence after the previous match
   // (never at position 0, which only the first query character may take).
@@ -76,15 +129,30 @@ inline std::optional<double> scoreMatch(std::span<const CharacterKey> c,
     while (j < n && c[j] != wanted)
       ++j;
     if (j >= n) return std::nullopt;
-    double bonus = (matched > 0 && j == last + 1) ? kAdjacentMatch : kScatteredMatch;
-    if (isWordSeparator(c[j - 1])) bonus += kWordStartBonus;
+    const bool adjacent = matched > 0 && j == last + 1;
+    double bonus = adjacent ? kAdjacentMatch : kScatteredMatch;
+    parts.matchedAt(j);
+    parts.count(adjacent ? ScoreRule::adjacentMatch : ScoreRule::scatteredMatch);
+    if (isWordSeparator(c[j - 1])) {
+      bonus += kWordStartBonus;
+      parts.count(ScoreRule::wordStart);
+    }
     total += bonus;
     if (matched == 0) first = j;
     last = j;
   }
   const double adjusted = first == 0 ? total + kStartsAtZeroBonus : total;
+  if (first == 0) parts.count(ScoreRule::startsAtZero);
+  parts.count(ScoreRule::delay, first);
+  parts.count(ScoreRule::length, n);
   return (static_cast<double>(n) * kLengthPenaltyPerCharacter) +
          ((static_cast<double>(first) * kDelayPenaltyPerPosition) + adjusted);
+}
+
+inline std::optional<double> scoreMatch(std::span<const CharacterKey> c,
+                                        std::span<const CharacterKey> q) {
+  UntoldScoreParts untold;
+  return scoreMatchTelling(c, q, untold);
 }
 
 }  // namespace orvik

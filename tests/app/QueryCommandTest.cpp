@@ -21,6 +21,7 @@ TEST(QueryCommandTest, ArgumentsMakeARequestOrSayWhyNot) {
       {{"-"}, QueryRequest{"-"}},
       {{""}, QueryRequest{""}},
       {{"--help"}, QueryRequest{"", false, false, true}},
+      {{"--explain", "--json", "cal"}, QueryRequest{"cal", true, false, false, false, true}},
       {{}, UsageError{"orvik query needs the text to look up"}},
       {{"--json"}, UsageError{"orvik query needs the text to look up"}},
       {{"--jsn", "x"}, UsageError{"unknown option --jsn for orvik query"}},
@@ -31,6 +32,21 @@ TEST(QueryCommandTest, ArgumentsMakeARequestOrSayWhyNot) {
       shown += "[" + a + "]";
     EXPECT_EQ(parseQueryArguments(c.args), c.expected) << shown;
   }
+}
+
+TEST(QueryCommandTest, OutputFormatsRoundTripThroughTheirNames) {
+  for (const bool explain : {false, true}) {
+    for (const bool json : {false, true}) {
+      QueryRequest asked{"x", json};
+      asked.explain = explain;
+      QueryRequest read{"x"};
+      ASSERT_TRUE(readOutputFormat(outputFormatName(asked), read)) << outputFormatName(asked);
+      EXPECT_EQ(read, asked);
+    }
+  }
+  QueryRequest read;
+  EXPECT_FALSE(readOutputFormat("xml", read));
+  EXPECT_FALSE(readOutputFormat("", read));
 }
 
 TEST(QueryCommandTest, RowsAsJSONAndAsLines) {

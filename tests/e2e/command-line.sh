@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The orvik command as scripts use it, on a private X server with openbox:
 # - `orvik query` answered by a running launcher, by the command itself and by the desktop program
-#   prints the same bytes, over a table of homes; texts the desktop's color scheme or the system's
+#   prints the same bytes, over a table of homes, `--explain` included, whose JSON adds up: each
+#   ranked row's rules and launch bonus give its score, and pin and score give the order; texts the desktop's color scheme or the system's
 #   session commands could answer are handed to the desktop program; a launcher in another environment, or one that
 #   does not answer, leaves the look-up to the command;
 # - `orvik filter` survives arbitrary bytes on stdin;
@@ -60,12 +61,55 @@ make_home_unicode() {
 "
 }
 
+# Pins, quicklinks and launch history, whose launches are too old to weigh anything: the
+# explanation's numbers then do not depend on the second each producer ran at.
+make_home_explained() {
+  for name in Calendar Calculator "Visual Studio Code" "Item 10" "Item 2"; do
+    entry "$XDG_DATA_DIRS/applications" "${name// /}.desktop" "$name"
+  done
+  cat >"$XDG_DATA_HOME/Orvik/quicklinks.json" <<'JSON'
+[{"alias": "w", "name": "Wikipedia", "url": "https://en.wikipedia.org/wiki/{query}"},
+ {"alias": "cal", "name": "Calendar web", "url": "https://calendar.example.org"}]
+JSON
+  cat >"$XDG_DATA_HOME/Orvik/stats.json" <<'JSON'
+{"seeded": true, "usage": {"Calculator.desktop": {"count": 7, "lastUsed": "1970-01-01T00:00:00Z"}}}
+JSON
+  cat >"$XDG_DATA_HOME/Orvik/picks.json" <<'JSON'
+{"picks": {"item": {"app:Item2.desktop": 1}, "cal": {"app:Calendar.desktop": -1}}}
+JSON
+}
+
 texts=("cal" "item" "w rust lang" "10 km in mi" "écran" "e" "zzqqxx" "--json")
+explained=("cal" "item" "w rust lang" "2+2" "vsc" "zzqqxx")
+formats=("--explain" "--explain --json")
+
+# The explanation adds up: sections in order; a ranked row's rules sum to its fuzzy score, which
+# with its launch bonus is its score; a higher pin, then a higher score, comes first.
+check_explanation() {  # check_explanation FILE
+  python3 -c '
+import json, sys
+rows = json.load(open(sys.argv[1]))["rows"]
+sections = ["head", "ranked", "fallback", "late"]
+previous = None
+for i, row in enumerate(rows):
+    place = row["place"]
+    assert previous is None or sections.index(previous["section"]) <= sections.index(place["section"]), i
+    if place["section"] == "ranked":
+        fuzzy = row["fuzzy"]
+        assert abs(sum(rule["count"] * rule["points"] for rule in fuzzy["rules"]) - fuzzy["score"]) < 1e-9, row
+        bonus = row["launches"]["bonus"] if row["launches"] else 0
+        assert abs(fuzzy["score"] + bonus - place["score"]) < 1e-9, row
+        if previous and previous["section"] == "ranked":
+            assert (-previous["pin"], -previous["score"]) <= (-place["pin"], -place["score"]), i
+    previous = place
+' "$1" || fail "the explanation in $1 does not add up: $(cat "$1")"
+}
 
 socket() { echo "$XDG_RUNTIME_DIR/orvik-$(id -u)"; }
 
-# Warm and cold give the same bytes, plain and JSON, in every home.
-for home in empty learned unicode; do
+# Warm and cold give the same bytes, plain and JSON, in every home; explained too where the
+# launch history's weight does not change by the second ("learned" has recent launches).
+for home in empty learned unicode explained; do
   use_home "$home"
   # The cold look-up, run directly (`orvik` would ask a launcher first).
   n=0
@@ -74,6 +118,16 @@ for home in empty learned unicode; do
     "$desktop" query -- "$text" >"$work/$home.cold.plain.$n" || fail "cold query '$text' failed"
   done
   "$desktop" query --json -- "${texts[0]}" >"$work/$home.cold.json"
+  n=0
+  for text in "${explained[@]}"; do
+    for format in "${formats[@]}"; do
+      n=$((n + 1))
+      # shellcheck disable=SC2086 # the format is two words
+      "$desktop" query $format -- "$text" >"$work/$home.cold.explained.$n" ||
+        fail "cold query $format '$text' failed"
+      [ "$format" = "--explain" ] || check_explanation "$work/$home.cold.explained.$n"
+    done
+  done
   # With no launcher, the command looks it up itself, and hands over to the desktop program only
   # where the rows depend on the desktop: in "learned", a text that could match the light/dark row.
   n=0
@@ -97,6 +151,21 @@ $(diff "$work/$home.cold.plain.$n" "$work/here.plain")"
   done
   "$orvik" query --json -- "${texts[0]}" >"$work/here.json"
   cmp -s "$work/here.json" "$work/$home.cold.json" || fail "home '$home': the command's JSON differs"
+  compare_explained() {  # compare_explained WHO
+    [ "$home" != learned ] || return 0
+    n=0
+    for text in "${explained[@]}"; do
+      for format in "${formats[@]}"; do
+        n=$((n + 1))
+        # shellcheck disable=SC2086
+        "$orvik" query $format -- "$text" >"$work/explained.out" || fail "$1 query $format '$text' failed"
+        cmp -s "$work/explained.out" "$work/$home.cold.explained.$n" ||
+          fail "home '$home', $format '$text': $1 and the desktop program differ:
+$(diff "$work/$home.cold.explained.$n" "$work/explained.out")"
+      done
+    done
+  }
+  compare_explained "the command"
   "$orvik" >"$work/$home.log" 2>&1 &
   pids+=($!)
   launcher=$!
@@ -114,6 +183,10 @@ $(diff "$work/$home.cold.plain.$n" "$work/warm.plain")"
   done
   "$orvik" query --json -- "${texts[0]}" >"$work/warm.json"
   cmp -s "$work/warm.json" "$work/$home.cold.json" || fail "home '$home': warm and cold JSON differ"
+  "$orvik" query --verbose --explain -- "${explained[0]}" >/dev/null 2>"$work/warm.err"
+  grep -q "the running Orvik answered" "$work/warm.err" ||
+    fail "home '$home': the launcher did not explain: $(cat "$work/warm.err")"
+  compare_explained "the running launcher"
 
   # Another environment is not the launcher's to answer: the command looks it up itself.
   if [ "$home" = learned ]; then

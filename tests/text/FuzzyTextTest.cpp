@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/FuzzyText.h"
+#include "text/MatchExplanation.h"
 
 namespace orvik {
 namespace {
@@ -54,6 +55,39 @@ TEST(FuzzyScore, MatchesTheReferenceTable) {
     if (!score) continue;
     EXPECT_EQ(std::lround(*score * 100), std::lround(*c.expected * 100)) << *score;
   }
+}
+
+// The explained score is the scorer's own: the same score to the last bit, rules that add up to
+// it, and one matched character per query character, each equal to it.
+TEST(FuzzyScore, ExplainsEachScoreByItsRules) {
+  for (const auto& c : kScoreCases) {
+    SCOPED_TRACE(std::string("query \"") + c.query + "\" in \"" + c.candidate + "\"");
+    const auto candidate = folded(c.candidate);
+    const auto query = folded(c.query);
+    const auto explained = explainMatch(candidate.keys(), query.keys());
+    ASSERT_EQ(explained.has_value(), c.expected.has_value());
+    if (!explained) continue;
+    EXPECT_EQ(explained->score, fuzzyScore(candidate, query));
+    double sum = 0.0;
+    for (std::size_t i = 0; i < kScoreRuleCount; ++i)
+      sum += static_cast<double>(explained->counts[i]) * pointsOf(static_cast<ScoreRule>(i));
+    EXPECT_NEAR(sum, explained->score, 1e-9);
+    ASSERT_EQ(explained->matched.size(), query.size());
+    for (std::size_t i = 0; i < query.size(); ++i) {
+      EXPECT_EQ(candidate.keys()[explained->matched[i]], query.keys()[i]);
+      if (i > 0) {
+        EXPECT_LT(explained->matched[i - 1], explained->matched[i]);
+      }
+    }
+  }
+  // "[c]enter[ w]indow" for "c w": the space is scattered, the w adjacent and a word start.
+  const auto window = explainMatch(folded("center window").keys(), folded("c w").keys());
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->matched, (std::vector<std::size_t>{0, 6, 7}));
+  EXPECT_EQ(window->count(ScoreRule::adjacentMatch), 1u);
+  EXPECT_EQ(window->count(ScoreRule::scatteredMatch), 1u);
+  EXPECT_EQ(window->count(ScoreRule::wordStart), 1u);
+  EXPECT_EQ(window->count(ScoreRule::delay), 0u);
 }
 
 TEST(FuzzyScore, EmptyQueryIsExactlyOne) {
