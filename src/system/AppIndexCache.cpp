@@ -222,14 +222,18 @@ std::optional<std::string> readCacheFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string encodeAppIndexCache(const AppIndexRecord& record) {
-  std::string body = encodeBody(record);
+std::string appIndexCacheHeader(std::string_view body) {
   Writer header;
   header.out() += kMagic;
   header.u32(kFormatVersion);
   header.u64(body.size());
   header.u64(checksum(body));
-  return std::move(header.out()) + body;
+  return std::move(header.out());
+}
+
+std::string encodeAppIndexCache(const AppIndexRecord& record) {
+  std::string body = encodeBody(record);
+  return appIndexCacheHeader(body) + body;
 }
 
 std::optional<AppIndexRecord> decodeAppIndexCache(std::string_view bytes) {

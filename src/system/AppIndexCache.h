@@ -26,6 +26,10 @@ std::string encodeAppIndexCache(const AppIndexRecord& record);
 // for this version of Orvik. Checks every length against what is left; any bytes are safe.
 std::optional<AppIndexRecord> decodeAppIndexCache(std::string_view bytes);
 
+// The header `encodeAppIndexCache` puts before `body`. A fuzz target uses it to reach the
+// decoding of bodies that no checksum would let through.
+std::string appIndexCacheHeader(std::string_view body);
+
 // The cache file for the user whose cache folder is `cacheHome` (XDG_CACHE_HOME) and home
 // `home`; nothing when neither gives a folder.
 std::optional<std::filesystem::path> appIndexCacheFile(const std::string& cacheHome,
