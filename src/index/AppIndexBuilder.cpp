@@ -28,7 +28,7 @@ std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
   return entries;
 }
 
-void sortByName(std::vector<AppEntry>& entries) {
+std::vector<std::size_t> nameOrder(const std::vector<AppEntry>& entries) {
   const TitleOrder titleOrder;
   // One sort key per entry: comparing keys is a byte comparison, far cheaper than collating
   // the same names again at every step of the sort.
@@ -39,6 +39,11 @@ void sortByName(std::vector<AppEntry>& entries) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
+void sortByName(std::vector<AppEntry>& entries) {
+  const auto order = nameOrder(entries);
   std::vector<AppEntry> sorted;
   sorted.reserve(entries.size());
   for (std::size_t i : order)

@@ -170,6 +170,10 @@ std::string encodeBody(const AppIndexRecord& record) {
     body.text(entry.reading.tryExec);
     body.text(entry.reading.execProgram);
   }
+  body.text(record.titleOrder);
+  body.u32(static_cast<std::uint32_t>(record.shownOrder.size()));
+  for (std::uint32_t position : record.shownOrder)
+    body.u32(position);
   return std::move(body.out());
 }
 
@@ -194,6 +198,10 @@ std::optional<AppIndexRecord> decodeBody(std::string_view bytes) {
         !in.text(reading.execProgram))
       return std::nullopt;
   }
+  if (!in.text(record.titleOrder) || !in.count(4, size)) return std::nullopt;
+  record.shownOrder.resize(size);
+  for (auto& position : record.shownOrder)
+    if (!in.u32(position)) return std::nullopt;
   if (!in.atEnd()) return std::nullopt;
   return record;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct AppIndexRecord {
   std::vector<StampedPath> listing;
   // In the order found.
   std::vector<ListedEntry> entries;
+  // The entries shown, as positions in `entries`, in the order of their names (by
+  // `titleOrderName`): sorting is the dearest part of a scan, and while the same entries are
+  // shown by the same names in the same order, its result is the same.
+  std::string titleOrder;
+  std::vector<std::uint32_t> shownOrder;
 
   bool operator==(const AppIndexRecord&) const = default;
 };

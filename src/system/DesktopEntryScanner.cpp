@@ -18,6 +18,7 @@
 #include "index/DesktopEntryRules.h"
 #include "system/AppIndexCache.h"
 #include "system/ShellWords.h"
+#include "text/TitleOrder.h"
 
 namespace orvik {
 
@@ -239,6 +240,20 @@ void readListedEntry(ListedEntry& entry, const std::vector<std::string>& current
   entry.reading = text ? readEntry(*text, currentDesktops, languages) : EntryReading{};
 }
 
+// Whether `order` lists each of the positions in `shown` once and nothing else.
+bool isOrderOf(const std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& shown,
+               std::size_t entryCount) {
+  if (order.size() != shown.size()) return false;
+  std::vector<char> seen(entryCount, 0);
+  for (std::uint32_t i : shown)
+    seen[i] = 1;
+  for (std::uint32_t i : order) {
+    if (i >= entryCount || seen[i] != 1) return false;
+    seen[i] = 2;
+  }
+  return true;
+}
+
 // The file name of the program an Exec line starts ("firefox" for "/usr/bin/firefox %u").
 std::string programName(const std::string& execProgram) {
   return execProgram.substr(execProgram.rfind('/') + 1);
@@ -294,7 +309,10 @@ DesktopEntryScan scanDesktopEntries(const std::vector<std::string>& folders,
   if (previous && listingUnchanged(previous->listing)) {
     record = std::move(*previous);
   } else {
-    record = AppIndexRecord{folders, currentDesktops, languages, {}, {}};
+    record = AppIndexRecord{};
+    record.folders = folders;
+    record.currentDesktops = currentDesktops;
+    record.languages = languages;
     record.entries = listEntries(folders, record.listing, settledLimit);
     scan.listedAgain = true;
     scan.changed = true;
@@ -305,14 +323,14 @@ DesktopEntryScan scanDesktopEntries(const std::vector<std::string>& folders,
   }
 
   std::string buffer;
+  FileStamper stamper;
   for (auto& entry : record.entries) {
     ListedEntry* before = &entry;
     if (scan.listedAgain) {
       auto found = earlier.find(entry.file.path);
       before = found == earlier.end() ? nullptr : &found->second;
     }
-    if (before && before->file.settled &&
-        stampOfPath(entry.file.path.c_str()) == before->file.stamp) {
+    if (before && before->file.settled && stamper.stamp(entry.file.path) == before->file.stamp) {
       if (before != &entry) {
         entry.file = before->file;
         entry.reading = std::move(before->reading);
@@ -328,17 +346,41 @@ DesktopEntryScan scanDesktopEntries(const std::vector<std::string>& folders,
 
   // Whether the programs are installed is asked afresh each time: a program comes and goes
   // without its desktop file changing.
-  AppIndexBuilder builder;
   ProgramLookup programs(programSearch);
-  for (const auto& entry : record.entries) {
-    const EntryReading& reading = entry.reading;
-    if (!reading.offered || !canStart(reading, programs)) continue;
-    AppEntry app = makeAppEntry(entry.file.path, reading.name, entry.desktopFileID);
-    app.windowClass = reading.windowClass;
-    app.program = programName(reading.execProgram);
-    builder.addClaimed(std::move(app));
+  std::vector<std::uint32_t> shown;
+  for (std::uint32_t i = 0; i < record.entries.size(); ++i) {
+    const EntryReading& reading = record.entries[i].reading;
+    if (reading.offered && canStart(reading, programs)) shown.push_back(i);
   }
-  scan.apps = std::move(builder).build();
+  std::string titleOrder = titleOrderName();
+  const bool orderKnown = !scan.changed && record.titleOrder == titleOrder &&
+                          isOrderOf(record.shownOrder, shown, record.entries.size());
+  const auto& order = orderKnown ? record.shownOrder : shown;
+  std::vector<AppEntry> apps;
+  apps.reserve(order.size());
+  for (std::uint32_t i : order) {
+    const ListedEntry& entry = record.entries[i];
+    AppEntry app = makeAppEntry(entry.file.path, entry.reading.name, entry.desktopFileID);
+    app.windowClass = entry.reading.windowClass;
+    app.program = programName(entry.reading.execProgram);
+    apps.push_back(std::move(app));
+  }
+  // Told apart by name where needed (which does not depend on the order), then sorted by name.
+  apps = disambiguateNames(std::move(apps));
+  if (!orderKnown) {
+    auto sorted = nameOrder(apps);
+    std::vector<AppEntry> byName;
+    byName.reserve(apps.size());
+    record.shownOrder.clear();
+    for (std::size_t position : sorted) {
+      byName.push_back(std::move(apps[position]));
+      record.shownOrder.push_back(shown[position]);
+    }
+    apps = std::move(byName);
+    record.titleOrder = std::move(titleOrder);
+    scan.changed = true;
+  }
+  scan.apps = std::move(apps);
   return scan;
 }
 

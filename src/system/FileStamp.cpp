@@ -1,6 +1,8 @@
 #include "system/FileStamp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -30,6 +32,25 @@ FileStamp stampOfPath(const char* path) {
 FileStamp stampOfDescriptor(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return {};
+  return stampFrom(info);
+}
+
+FileStamper::~FileStamper() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+FileStamp FileStamper::stamp(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return stampOfPath(path.c_str());
+  std::string_view folder(path.data(), slash);
+  if (folderFd_ < 0 || folder != folder_) {
+    if (folderFd_ >= 0) ::close(folderFd_);
+    folder_.assign(folder);
+    folderFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (folderFd_ < 0) return stampOfPath(path.c_str());
+  struct stat info {};
+  if (::fstatat(folderFd_, path.c_str() + slash + 1, &info, 0) != 0) return {};
   return stampFrom(info);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace orvik {
 
@@ -29,6 +30,23 @@ struct FileStamp {
 FileStamp stampOfPath(const char* path);
 // The stamp of an open file.
 FileStamp stampOfDescriptor(int fd);
+
+// Stamps files one after another, opening each one's folder once: files of one folder cost a
+// single short look-up each instead of a walk down their whole paths. One thread at a time.
+class FileStamper {
+ public:
+  FileStamper() = default;
+  ~FileStamper();
+  FileStamper(const FileStamper&) = delete;
+  FileStamper& operator=(const FileStamper&) = delete;
+
+  // As `stampOfPath` for an absolute `path`.
+  FileStamp stamp(const std::string& path);
+
+ private:
+  std::string folder_;
+  int folderFd_ = -1;
+};
 
 // The latest time at which a file stamped now counts as settled: a little before the wall clock,
 // since file systems keep times in ticks of up to two seconds.

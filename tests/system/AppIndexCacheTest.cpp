@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unicode/locid.h>
+
 #include "support/TempDir.h"
 #include "system/AppIndexCache.h"
 #include "system/DesktopEntryScanner.h"
@@ -177,6 +179,28 @@ TEST(AppIndexCacheTest, EachChangeIsSeenAndOnlyItIsReadAgain) {
     EXPECT_EQ(again.filesRead, 0u);
     EXPECT_EQ(again.apps, fresh);
   }
+}
+
+// The order of the names is kept for the locale it was found in: another locale sorts again.
+TEST(AppIndexCacheTest, NamesAreSortedAgainInAnotherLocale) {
+  const icu::Locale before = icu::Locale::getDefault();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale("de"), status);
+  IndexedHome home;
+  home.dir.write("share/applications/oel.desktop", entry("\xc3\x96l"));
+  home.dir.write("share/applications/zebra.desktop", entry("Zebra"));
+  home.cachedScan();
+  EXPECT_EQ(namesOf(home.cachedScan().apps),
+            (std::vector<std::string>{"Alpha", "Beta", "Mine", "\xc3\x96l", "Zebra"}));
+
+  // Swedish sorts Ö after Z.
+  icu::Locale::setDefault(icu::Locale("sv"), status);
+  auto swedish = home.cachedScan();
+  EXPECT_EQ(namesOf(swedish.apps),
+            (std::vector<std::string>{"Alpha", "Beta", "Mine", "Zebra", "\xc3\x96l"}));
+  EXPECT_EQ(swedish.filesRead, 0u);
+  EXPECT_EQ(swedish.apps, home.freshScan());
+  icu::Locale::setDefault(before, status);
 }
 
 // A file changed within the file system's clock tick of the scan could change again without a
