@@ -174,12 +174,12 @@ $(diff "$work/cache.expected" "$work/cache.out")"
 done
 # Stale: one entry edited in place (same size), one added, one removed since the cache was written.
 calendar="$XDG_DATA_DIRS/applications/Calendar.desktop"
-sed 's/^Name=Calendar$/Name=Kalendar/' "$calendar" >"$work/edited"
+sed 's/^Name=Calendar$/Name=Calender/' "$calendar" >"$work/edited"
 cat "$work/edited" >"$calendar"
 entry "$XDG_DATA_DIRS/applications" "Calibre.desktop" "Calibre"
 rm "$XDG_DATA_DIRS/applications/Files.desktop"
 without_cache >"$work/cache.expected"
-grep -q Kalendar "$work/cache.expected" || fail "the stale case changed nothing: $(cat "$work/cache.expected")"
+grep -q Calender "$work/cache.expected" || fail "the stale case changed nothing: $(cat "$work/cache.expected")"
 for state in stale corrupted; do
   for producer in command desktop launcher; do
     cp "$work/cache.warm" "$cache"
