@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 #include "text/TitleOrder.h"
@@ -15,11 +16,18 @@ AppEntry makeAppEntry(std::string path, std::string name, std::string desktopFil
 }
 
 std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
-  std::unordered_map<std::string, int> uses;
+  // Views of the names, which stay put until the loop below renames entries: a start with many
+  // applications should not copy every name.
+  std::unordered_map<std::string_view, int> uses;
+  uses.reserve(entries.size());
   for (const auto& entry : entries)
     ++uses[entry.name];
-  for (auto& entry : entries) {
-    if (uses[entry.name] < 2) continue;
+  std::vector<bool> shared(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    shared[i] = uses[entries[i].name] > 1;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    AppEntry& entry = entries[i];
+    if (!shared[i]) continue;
     std::string fileName = std::filesystem::path(entry.path).stem().string();
     if (fileName == entry.name) continue;
     entry.match = FuzzyText::fold(fileName);
