@@ -4,8 +4,12 @@
 Usage: bench-commands.py BUILD_DIR BENCH_JSON [RUNS]
 
 Measures, each as the median of RUNS runs (default 15):
-  - `orvik query cal` cold (no launcher) over homes with 0, 300 and 3,000 applications, and over
-    300 where the desktop program must answer (`orvik query mode` with the light/dark row on);
+  - `orvik query cal` cold (no launcher, the index cache warm) over homes with 0, 300 and 3,000
+    applications, and over 300 where the desktop program must answer (`orvik query mode` with the
+    light/dark row on);
+  - `orvik query cal` cold over 10,000 applications without the index cache (removed before each
+    run) and with it warm, and over 3,000 and 300 with it warm, each run alternately with
+    `fzf --filter cal` over a file of the same names (when fzf is installed);
   - `orvik query cal` answered by a running launcher over 3,000 applications (needs DISPLAY:
     run under tests/support/with-desktop.sh);
   - `orvik filter cal` and, when installed, `fzf --filter cal` over the same 100,000 lines,
@@ -38,17 +42,27 @@ def make_home(root, count, rng, name=None):
     env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_DATA_DIRS=os.path.join(home, "share"),
-               XDG_RUNTIME_DIR=os.path.join(home, "run"), LANG="en_US.UTF-8")
+               XDG_RUNTIME_DIR=os.path.join(home, "run"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), LANG="en_US.UTF-8")
     apps = os.path.join(env["XDG_DATA_DIRS"], "applications")
     os.makedirs(apps)
     os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "Orvik"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     with open(os.path.join(env["XDG_CONFIG_HOME"], "Orvik", "Orvik.conf"), "w") as f:
         f.write("[General]\nratesFeedBase=http://127.0.0.1:9\n")
-    for i, name in enumerate(app_names(count, rng)):
+    names = app_names(count, rng)
+    for i, name in enumerate(names):
         with open(os.path.join(apps, f"app{i}.desktop"), "w") as f:
             f.write(f"[Desktop Entry]\nType=Application\nName={name}\nExec=true\n")
+    with open(os.path.join(home, "names.txt"), "w") as f:
+        f.write("".join(name + "\n" for name in names))
     return env
+
+
+def wait_until_settled():
+    # The index cache trusts no file changed within two seconds of a scan (a file system's clock
+    # tick): homes made just now would be read afresh each time.
+    time.sleep(2.5)
 
 
 def run_ms(command, env, stdin_path=None):
@@ -75,9 +89,11 @@ def main():
     results = {"runs": runs, "machine": machine()}
     root = tempfile.mkdtemp(prefix="orvik-bench-")
     try:
-        for count in (0, 300, 3000):
-            env = make_home(root, count, rng)
+        homes = {count: make_home(root, count, rng) for count in (0, 300, 3000)}
+        wait_until_settled()
+        for count, env in homes.items():
             results[f"query_cold_{count}_apps_ms"] = median_ms([orvik, "query", "cal"], env, runs)
+        results.update(cache_against_fzf(root, orvik, rng, runs))
         # The light/dark row's title needs the desktop's color scheme: the command hands a text
         # that could match it over to the desktop program.
         env = make_home(root, 300, rng, "handed-over")
@@ -143,6 +159,41 @@ def main():
         json.dump(document, f, indent=2)
     for key, value in results.items():
         print(f"{key}: {value:.2f}" if isinstance(value, float) else f"{key}: {value}")
+
+
+def cache_against_fzf(root, orvik, rng, runs):
+    """The cold look-up with and without the index cache, each run next to fzf over the same
+    names, so that a busy machine slows both alike."""
+    fzf = shutil.which("fzf")
+    results = {}
+    homes = {count: make_home(root, count, rng, f"cached{count}") for count in (10000, 3000, 300)}
+    wait_until_settled()
+    query = [orvik, "query", "cal"]
+    for count, env in homes.items():
+        names = os.path.join(env["HOME"], "names.txt")
+        cache = os.path.join(env["HOME"], ".cache", "Orvik", "applications.cache")
+        times = {"uncached": [], "cached": [], "fzf": []}
+        run_ms(query, env)
+        if fzf:
+            run_ms([fzf, "--filter", "cal"], env, names)
+        for _ in range(runs):
+            if count == 10000:
+                os.remove(cache)
+                times["uncached"].append(run_ms(query, env))
+            times["cached"].append(run_ms(query, env))
+            if fzf:
+                times["fzf"].append(run_ms([fzf, "--filter", "cal"], env, names))
+        for kind in ("uncached", "cached"):
+            if not times[kind]:
+                continue
+            key = f"query_cold_{count}_apps_{kind}"
+            results[key + "_ms"] = statistics.median(times[kind])
+            if fzf:
+                results[key + "_vs_fzf_ratio"] = (statistics.median(times[kind]) /
+                                                  statistics.median(times["fzf"]))
+        if fzf:
+            results[f"fzf_filter_{count}_names_ms"] = statistics.median(times["fzf"])
+    return results
 
 
 def machine():

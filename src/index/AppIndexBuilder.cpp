@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 #include "text/TitleOrder.h"
@@ -15,11 +16,18 @@ AppEntry makeAppEntry(std::string path, std::string name, std::string desktopFil
 }
 
 std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
-  std::unordered_map<std::string, int> uses;
+  // Views of the names, which stay put until the loop below renames entries: a start with many
+  // applications should not copy every name.
+  std::unordered_map<std::string_view, int> uses;
+  uses.reserve(entries.size());
   for (const auto& entry : entries)
     ++uses[entry.name];
-  for (auto& entry : entries) {
-    if (uses[entry.name] < 2) continue;
+  std::vector<bool> shared(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    shared[i] = uses[entries[i].name] > 1;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    AppEntry& entry = entries[i];
+    if (!shared[i]) continue;
     std::string fileName = std::filesystem::path(entry.path).stem().string();
     if (fileName == entry.name) continue;
     entry.match = FuzzyText::fold(fileName);
@@ -28,7 +36,7 @@ std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries) {
   return entries;
 }
 
-void sortByName(std::vector<AppEntry>& entries) {
+std::vector<std::size_t> nameOrder(const std::vector<AppEntry>& entries) {
   const TitleOrder titleOrder;
   // One sort key per entry: comparing keys is a byte comparison, far cheaper than collating
   // the same names again at every step of the sort.
@@ -39,6 +47,11 @@ void sortByName(std::vector<AppEntry>& entries) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
+void sortByName(std::vector<AppEntry>& entries) {
+  const auto order = nameOrder(entries);
   std::vector<AppEntry> sorted;
   sorted.reserve(entries.size());
   for (std::size_t i : order)

@@ -18,6 +18,8 @@ std::vector<AppEntry> disambiguateNames(std::vector<AppEntry> entries);
 // Sorts by name as a file browser does: numbers by value, letter case ignored, accents not, in
 // the process's locale. Entries with equal names keep their order.
 void sortByName(std::vector<AppEntry>& entries);
+// The order `sortByName` puts `entries` in, as their positions.
+std::vector<std::size_t> nameOrder(const std::vector<AppEntry>& entries);
 
 // Collects the applications of one scan, in the order they are found: the first entry found
 // for an identifier wins. Any thread; one scan at a time.

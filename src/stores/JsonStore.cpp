@@ -7,84 +7,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <system_error>
+
+#include "stores/AtomicFile.h"
 
 namespace orvik {
 namespace {
 
 std::string errorText(int code) {
   return std::generic_category().message(code);
-}
-
-// Closes the descriptor and removes the temporary file unless the write got through.
-class TemporaryFile {
- public:
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  // Creates a new file beside `destination`; the error number on failure.
-  int create(const std::filesystem::path& destination) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = ".";
-      name += destination.filename().string();
-      name += '.';
-      name += std::to_string(random() % 1000000000);
-      name += ".tmp";
-      auto candidate = destination.parent_path() / name;
-      // Ordinary permissions (the umask decides), as for any file the user's programs write.
-      fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) {
-        path_ = candidate;
-        return 0;
-      }
-      if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
-  }
-
-  int writeAll(const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      auto written = ::write(fd_, data, left);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
-    return 0;
-  }
-
-  // Flushes to disk, closes and renames over `destination`. The data reaches the disk before the
-  // rename can, so after a crash the name holds the old file or the whole new one; the file's
-  // times need not be flushed for that.
-  int commit(const std::filesystem::path& destination) {
-    if (::fdatasync(fd_) != 0) return errno;
-    int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) return errno;
-    if (::rename(path_.c_str(), destination.c_str()) != 0) return errno;
-    path_.clear();
-    return 0;
-  }
-
- private:
-  int fd_ = -1;
-  std::filesystem::path path_;
-};
-
-// Makes the rename itself durable; a failure here loses nothing that is not already on disk.
-void syncFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -165,11 +96,8 @@ void JsonStore::writeText(std::string_view name, const std::string& text) {
   std::filesystem::create_directories(folder_, folderError);
   if (folderError) return logFailure(folderError.message());
 
-  TemporaryFile temporary;
-  if (int error = temporary.create(destination)) return logFailure(errorText(error));
-  if (int error = temporary.writeAll(text)) return logFailure(errorText(error));
-  if (int error = temporary.commit(destination)) return logFailure(errorText(error));
-  syncFolder(folder_);
+  if (auto error = writeFileAtomically(destination, text, Durability::flushed))
+    logFailure(error.message());
 }
 
 std::optional<std::string> JsonStore::readText(std::string_view name) {

@@ -33,6 +33,7 @@ RuntimeEnvironment RuntimeEnvironment::fromProcess() {
       MessageLocale::fromProcess(),
       environmentValue("SWAYSOCK"),
       environmentValue("HYPRLAND_INSTANCE_SIGNATURE"),
+      environmentValue("XDG_CACHE_HOME"),
   };
 }
 

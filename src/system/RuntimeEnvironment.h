@@ -29,11 +29,13 @@ struct RuntimeEnvironment {
   std::string swaySocket;        // SWAYSOCK
   std::string hyprlandInstance;  // HYPRLAND_INSTANCE_SIGNATURE
 
+  std::string cacheHome = {};  // XDG_CACHE_HOME (may be empty)
+
   static RuntimeEnvironment fromProcess();
   UserFolders userFolders() const { return userFoldersFrom(home, dataHome, configHome); }
   // What decides which desktop entries are read and shown.
   DesktopEnvironment desktopEnvironment() const {
-    return {home, dataHome, dataDirs, currentDesktop, path, messageLocale};
+    return {home, dataHome, dataDirs, currentDesktop, path, messageLocale, cacheHome};
   }
 };
 

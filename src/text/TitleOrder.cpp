@@ -3,6 +3,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <unicode/uvernum.h>
 
 namespace orvik {
 namespace {
@@ -20,6 +21,10 @@ icu::Locale userLocale() {
 }
 
 }  // namespace
+
+std::string titleOrderName() {
+  return std::string(userLocale().getName()) + " ICU " U_ICU_VERSION;
+}
 
 TitleOrder::TitleOrder() {
   UErrorCode status = U_ZERO_ERROR;

@@ -32,4 +32,8 @@ class TitleOrder {
   std::unique_ptr<icu::Collator> collator_;
 };
 
+// Names the order `TitleOrder` sorts in here (the user's locale and the collation data), so that
+// an order found once can be told apart from another's. Creates no collator.
+std::string titleOrderName();
+
 }  // namespace orvik

@@ -2,7 +2,9 @@
 # The orvik command as scripts use it, on a private X server with openbox:
 # - `orvik query` answered by a running launcher, by the command itself and by the desktop program
 #   prints the same bytes, over a table of homes, `--explain` included, whose JSON adds up: each
-#   ranked row's rules and launch bonus give its score, and pin and score give the order; texts the desktop's color scheme or the system's
+#   ranked row's rules and launch bonus give its score, and pin and score give the order; and
+#   over a warm, a stale and a corrupted index cache the same bytes as without a cache; texts the
+#   desktop's color scheme or the system's
 #   session commands could answer are handed to the desktop program; a launcher in another environment, or one that
 #   does not answer, leaves the look-up to the command;
 # - `orvik filter` survives arbitrary bytes on stdin;
@@ -197,6 +199,71 @@ $(diff "$work/$home.cold.plain.$n" "$work/warm.plain")"
   fi
   kill "$launcher"
   wait_for 10 gone "$launcher" || fail "the launcher did not quit"
+done
+
+# The index cache: over a warm, a stale and a corrupted cache each of the three answers is the one
+# a scan without any cache gives.
+make_home_cached() { make_home_learned; }
+use_home cached
+cache="$HOME/.cache/Orvik/applications.cache"
+without_cache() {  # the rows of `cal` from a scan with no cache to start from
+  XDG_CACHE_HOME="$(mktemp -d -p "$work")" "$desktop" query -- cal
+}
+answer() {  # answer PRODUCER: the rows of `cal` from the command, the desktop program or a launcher
+  case "$1" in
+    command) "$orvik" query --verbose -- cal 2>"$work/cache.err" ;;
+    desktop) "$desktop" query -- cal ;;
+    launcher)
+      "$orvik" >"$work/cached.log" 2>&1 &
+      pids+=($!)
+      launcher=$!
+      wait_for 20 test -S "$(socket)" || fail "the launcher over the cache never listened"
+      "$orvik" query --verbose -- cal 2>"$work/cache.err"
+      grep -q "the running Orvik answered" "$work/cache.err" ||
+        fail "the launcher over the cache did not answer: $(cat "$work/cache.err")"
+      kill "$launcher"
+      wait_for 10 gone "$launcher" || fail "the launcher over the cache did not quit"
+      ;;
+  esac
+}
+corrupt() {  # the written cache cut short, then with garbage in its middle
+  head -c "$(($(stat -c %s "$work/cache.warm") / 2))" "$work/cache.warm" >"$cache"
+  [ "$1" = command ] || python3 -c '
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+for i in range(len(data) // 3, len(data) // 3 + 64):
+    data[i] ^= 0x5a
+open(sys.argv[2], "wb").write(data)
+' "$work/cache.warm" "$cache"
+}
+"$orvik" query -- cal >/dev/null
+[ -s "$cache" ] || fail "no index cache was written at $cache"
+cp "$cache" "$work/cache.warm"
+without_cache >"$work/cache.expected"
+for producer in command desktop launcher; do
+  cp "$work/cache.warm" "$cache"
+  answer "$producer" >"$work/cache.out"
+  cmp -s "$work/cache.out" "$work/cache.expected" || fail "$producer over a warm cache differs:
+$(diff "$work/cache.expected" "$work/cache.out")"
+done
+# Stale: one entry edited in place (same size), one added, one removed since the cache was written.
+calendar="$XDG_DATA_DIRS/applications/Calendar.desktop"
+sed 's/^Name=Calendar$/Name=Calender/' "$calendar" >"$work/edited"
+cat "$work/edited" >"$calendar"
+entry "$XDG_DATA_DIRS/applications" "Calibre.desktop" "Calibre"
+rm "$XDG_DATA_DIRS/applications/Files.desktop"
+without_cache >"$work/cache.expected"
+grep -q Calender "$work/cache.expected" || fail "the stale case changed nothing: $(cat "$work/cache.expected")"
+for state in stale corrupted; do
+  for producer in command desktop launcher; do
+    cp "$work/cache.warm" "$cache"
+    [ "$state" = corrupted ] && corrupt "$producer"
+    answer "$producer" >"$work/cache.out"
+    cmp -s "$work/cache.out" "$work/cache.expected" || fail "$producer over a $state cache differs:
+$(diff "$work/cache.expected" "$work/cache.out")"
+    cmp -s "$cache" "$work/cache.warm" && fail "$producer left the $state cache as it was"
+    [ "$(head -c 8 "$cache")" = OrvikIdx ] || fail "$producer did not write the cache anew"
+  done
 done
 
 # A setting only Qt's own reader can decode (a serialized variant) is left to the desktop program.
