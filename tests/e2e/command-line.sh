@@ -4,9 +4,9 @@
 #   prints the same bytes, over a table of homes, `--explain` included, whose JSON adds up: each
 #   ranked row's rules and launch bonus give its score, and pin and score give the order; and
 #   over a warm, a stale and a corrupted index cache the same bytes as without a cache; texts the
-#   desktop's color scheme or the system's
-#   session commands could answer are handed to the desktop program; a launcher in another environment, or one that
-#   does not answer, leaves the look-up to the command;
+#   desktop's color scheme or the system's session commands could answer are handed to the
+#   desktop program; a launcher in another environment, or one that does not answer, leaves the
+#   look-up to the command;
 # - `orvik filter` survives arbitrary bytes on stdin;
 # - `orvik dmenu`: type, Return, and the line is printed; Escape exits with 1.
 # Usage: command-line.sh ORVIK ORVIK_DESKTOP
