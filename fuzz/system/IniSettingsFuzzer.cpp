@@ -31,6 +31,14 @@ fs::path freshFile() {
     if (!mkdtemp(pattern.data())) std::abort();
     return fs::path(pattern);
   }();
+  static const bool removedAtExit = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    });
+    return true;
+  }();
+  (void)removedAtExit;
   static unsigned long next = 0;
   return folder / ("settings-" + std::to_string(next++) + ".conf");
 }
