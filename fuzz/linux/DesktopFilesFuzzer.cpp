@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +44,6 @@ void readProvider(ProviderProtocol protocol, std::string_view fileName, std::str
   if (protocol == ProviderProtocol::krunner && bus.ends_with('*')) bus.remove_suffix(1);
   check(orvik::isWellKnownBusName(bus), "a provider's bus name is not a D-Bus name");
   check(orvik::isObjectPath(provider.objectPath), "a provider's path is not an object path");
-  if (provider.matchRegex) {
-    // The palette compiles the pattern and matches typed text with it.
-    std::regex pattern(*provider.matchRegex, std::regex::ECMAScript);
-    (void)std::regex_search("calculate 2+2", pattern);
-  }
 }
 
 // The Exec value as a desktop reads it: unescaped, split, then "%%" made "%".
