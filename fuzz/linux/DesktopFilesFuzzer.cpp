@@ -41,8 +41,16 @@ void readProvider(ProviderProtocol protocol, std::string_view fileName, std::str
   const auto& provider = reading.provider;
   check(!provider.id.empty(), "a provider without an id");
   std::string_view bus = provider.busName;
-  if (protocol == ProviderProtocol::krunner && bus.ends_with('*')) bus.remove_suffix(1);
-  check(orvik::isWellKnownBusName(bus), "a provider's bus name is not a D-Bus name");
+  if (protocol == ProviderProtocol::krunner && bus.ends_with('*')) {
+    // KRunner's "org.kde.runners.*": some bus name must start with the prefix.
+    bus.remove_suffix(1);
+    bool matchesSome = false;
+    for (const char* rest : {"a", "a.b", ".a", ".a.b"})
+      matchesSome = matchesSome || orvik::isWellKnownBusName(std::string(bus) + rest);
+    check(matchesSome, "a provider's bus name prefix matches no D-Bus name");
+  } else {
+    check(orvik::isWellKnownBusName(bus), "a provider's bus name is not a D-Bus name");
+  }
   check(orvik::isObjectPath(provider.objectPath), "a provider's path is not an object path");
 }
 

@@ -323,6 +323,8 @@ KeyEscape readKeyEscape(std::string_view digits) {
     value = static_cast<uint16_t>(value * 16 + digit);
   }
   if (allHex) return {value, false};
+  // Qt's number parsing may stop at a NUL, reading only the digits before it.
+  if (digits.find('\0') != std::string_view::npos) return {std::nullopt, true};
   for (char c : digits) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (letter && hexDigit(c) < 0 && c != 'x' && c != 'X') return {std::nullopt, false};

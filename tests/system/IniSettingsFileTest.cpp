@@ -141,6 +141,8 @@ TEST(IniSettingsFile, ReadsHandWrittenFilesAsQtDoes) {
       {"byte order mark and non-ASCII key", "name=1\n\xEF\xBB\xBFn\xC3\xA9=2\n", "name", text("1")},
       {"byte order mark in a header", "[\xEF\xBB\xBFGeneral]\nname=1\n", "name",
        IniValue::unsure()},
+      {"NUL in a key escape", std::string("naA30=2\nn%61A%U01\0l30=1\n", 24), "naA30",
+       IniValue::unsure()},
       {"byte order mark in another header", "name=1\n[\xEF\xBB\xBFOther]\nname=2\n", "name",
        text("1")},
   };
