@@ -81,7 +81,9 @@ void collectViews(const json& node, const std::string& workspace, std::int64_t o
   }
   if (isView(node)) {
     OpenWindow window = viewWindow(node, here);
-    if (window.pid != ownPid && !window.handle.empty()) windows.push_back(std::move(window));
+    // Only a view that can be focused again is listed: a negative or overlong id is not sway's.
+    if (window.pid != ownPid && swayFocusCommand(window.handle))
+      windows.push_back(std::move(window));
     return;
   }
   for (const json* child : childrenByFocus(node))

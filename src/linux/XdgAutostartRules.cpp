@@ -18,10 +18,11 @@ bool isSwitchedOff(const std::optional<std::string>& value) {
   return text == "false" || text == "0";
 }
 
-// Characters the desktop's Exec parser treats specially outside double quotes.
+// Characters the desktop's Exec parser treats specially outside double quotes, and the blanks a
+// key file's reader trims from the ends of a value.
 bool needsQuoting(std::string_view argument) {
   if (argument.empty()) return true;
-  return argument.find_first_of(" \t\"'\\><~|&;$*?#()`") != std::string_view::npos;
+  return argument.find_first_of(" \t\f\v\"'\\><~|&;$*?#()`") != std::string_view::npos;
 }
 
 bool canStandInEntry(std::string_view argument) {

@@ -106,12 +106,20 @@ class IniLineReader {
 };
 
 // Whether a section header names the top level: [General] in any case. [%General] is a group
-// named General, as is any other name a group.
-bool isTopLevelHeader(std::string_view line) {
+// named General, as is any other name a group. A name that is General only without its byte
+// order marks may be either, as the UTF-8 decoding may drop them.
+enum class Section { topLevel, group, either };
+
+Section headerSection(std::string_view line) {
   const size_t close = line.find(']');
   const std::string_view name =
       line.substr(1, close == std::string_view::npos ? line.npos : close - 1);
-  return equalsIgnoringAsciiCase(trimmed(name), "general");
+  if (equalsIgnoringAsciiCase(trimmed(name), "general")) return Section::topLevel;
+  const std::string withoutMarks = withoutByteOrderMarks(name);
+  if (withoutMarks.size() != name.size() &&
+      equalsIgnoringAsciiCase(trimmed(withoutMarks), "general"))
+    return Section::either;
+  return Section::group;
 }
 
 bool isPlainAsciiKey(std::string_view key) {
@@ -133,18 +141,22 @@ IniSettingsFile IniSettingsFile::parse(std::string_view contents) {
 
   // Lines before the first header belong to the top level, and so do those of every
   // [General] section, however often it appears.
-  bool topLevel = true;
+  Section section = Section::topLevel;
   IniLineReader reader(data);
   while (const auto line = reader.next()) {
     const std::string_view text = data.substr(line->start, line->length);
     if (text.front() == '[') {
-      topLevel = isTopLevelHeader(text);
+      section = headerSection(text);
       continue;
     }
-    if (!topLevel || !line->equals) continue;
+    if (section == Section::group || !line->equals) continue;
     const size_t valueStart = line->start + *line->equals + 1;
-    file.entries_.push_back(Entry{decodeIniKey(trimmed(text.substr(0, *line->equals))), valueStart,
-                                  line->start + line->length - valueStart});
+    IniKey key = decodeIniKey(trimmed(text.substr(0, *line->equals)));
+    // A setting that may be in a group or not makes its key's answers unsure.
+    if (section == Section::either && key.form == IniKey::Form::ascii)
+      key = {IniKey::Form::undecidable, {}};
+    file.entries_.push_back(
+        Entry{std::move(key), valueStart, line->start + line->length - valueStart});
   }
   return file;
 }

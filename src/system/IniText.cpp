@@ -323,6 +323,8 @@ KeyEscape readKeyEscape(std::string_view digits) {
     value = static_cast<uint16_t>(value * 16 + digit);
   }
   if (allHex) return {value, false};
+  // Qt's number parsing may stop at a NUL, reading only the digits before it.
+  if (digits.find('\0') != std::string_view::npos) return {std::nullopt, true};
   for (char c : digits) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (letter && hexDigit(c) < 0 && c != 'x' && c != 'X') return {std::nullopt, false};
@@ -332,12 +334,28 @@ KeyEscape readKeyEscape(std::string_view digits) {
 
 }  // namespace
 
+std::string withoutByteOrderMarks(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t mark = text.find(kMark, at);
+    out += text.substr(at, mark == std::string_view::npos ? mark : mark - at);
+    if (mark == std::string_view::npos) break;
+    at = mark + kMark.size();
+  }
+  return out;
+}
+
 IniKey decodeIniKey(std::string_view raw) {
   // Every Qt version reads a byte beyond ASCII as some character beyond ASCII, and no escape
-  // swallows one.
-  for (char c : raw) {
+  // swallows one; but a byte order mark may be dropped by the UTF-8 decoding, so a key that is
+  // ASCII without its marks may be that ASCII key.
+  const std::string withoutMarks = withoutByteOrderMarks(raw);
+  for (char c : withoutMarks) {
     if (!isAscii(static_cast<unsigned char>(c))) return {IniKey::Form::nonAscii, {}};
   }
+  if (withoutMarks.size() != raw.size()) return {IniKey::Form::undecidable, {}};
   std::string name;
   size_t i = 0;
   while (i < raw.size()) {

@@ -28,7 +28,8 @@ struct IniKey {
   enum class Form {
     ascii,        // `name` is the whole key
     nonAscii,     // holds a character beyond ASCII, so it equals no ASCII key
-    undecidable,  // an escape whose reading depends on Qt's number parsing
+    undecidable,  // an escape whose reading depends on Qt's number parsing, or a byte order
+                  // mark that the UTF-8 decoding may drop, leaving an ASCII key
   };
   Form form = Form::ascii;
   std::string name;
@@ -38,6 +39,9 @@ struct IniKey {
 
 // `raw` is the text before the line's '=', already trimmed.
 IniKey decodeIniKey(std::string_view raw);
+
+// `text` without the UTF-8 byte order marks (U+FEFF) anywhere in it.
+std::string withoutByteOrderMarks(std::string_view text);
 
 // `raw` is the text after the line's '=': quotes, backslash escapes, commas making a list (read
 // back joined with ','), blanks trimmed outside quotes, and the '@' forms of typed values. Plain

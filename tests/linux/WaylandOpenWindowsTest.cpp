@@ -80,9 +80,11 @@ TEST(SwayTreeTest, AnswersThatAreNoTreeListNothing) {
   // Values of the wrong type are skipped, not trusted.
   auto windows = swayWindowsFromTree(
       R"({"type": "root", "focus": "x", "nodes": [{"type": "con", "id": "7", "pid": 1},
-          {"type": "con", "id": 8, "pid": 2, "name": 5, "app_id": ["a"]}]})",
+          {"type": "con", "id": 8, "pid": 2, "name": 5, "app_id": ["a"]},
+          {"type": "con", "id": -4, "pid": 3}, {"type": "con", "id": 1000000000000000000, "pid": 4}]})",
       kOwnPid);
   ASSERT_TRUE(windows);
+  // An id no focus command can name is no window Orvik could switch to.
   EXPECT_EQ(*windows, (std::vector<OpenWindow>{{"8", "", "", "", 2, ""}}));
 }
 

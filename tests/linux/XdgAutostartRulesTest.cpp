@@ -61,6 +61,9 @@ TEST(XdgAutostartRulesTest, ExecValueQuotesWhatTheDesktopWouldSplitOrExpand) {
       {{"/home/100%/orvik"}, "/home/100%%/orvik"},
       {{"/home/x/orvik", "settings"}, "/home/x/orvik settings"},
       {{"/home/x/orvik", ""}, R"(/home/x/orvik "")"},
+      // The key file's reader would trim a bare form feed at the value's end.
+      {{"/home/x/orvik", "\f"}, "/home/x/orvik \"\f\""},
+      {{"\v/orvik"}, "\"\v/orvik\""},
       {{"/home/line\nbreak/orvik"}, std::nullopt},
       {{std::string("/home/nul\0/orvik", 16)}, std::nullopt},
       {{"/home/\xff/orvik"}, std::nullopt},
@@ -81,6 +84,13 @@ TEST(XdgAutostartRulesTest, WrittenEntryReadsBackAsEnabledWithTheSameCommand) {
   EXPECT_EQ(entry->string("Exec"), "\"/opt/My Apps/bin/orvik\"");
   EXPECT_EQ(entry->string("Type"), "Application");
   EXPECT_FALSE(autostartEntryText({"/tmp/bad\npath"}));
+
+  // Blanks at either end of the value survive the key file's trimming.
+  text = autostartEntryText({"\f/orvik", "x\f"});
+  ASSERT_TRUE(text);
+  entry = DesktopEntryFile::parse(*text);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->string("Exec"), "\"\f/orvik\" \"x\f\"");
 }
 
 TEST(XdgAutostartRulesTest, InstalledMeansABinFolderWherePackagesPutPrograms) {

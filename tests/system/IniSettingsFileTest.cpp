@@ -134,6 +134,17 @@ TEST(IniSettingsFile, ReadsHandWrittenFilesAsQtDoes) {
       {"lone surrogate", "name=\\xd800\n", "name", IniValue::unsure()},
       {"escaped surrogate pair", "name=\\xd83d\\xde00\n", "name", text("\xF0\x9F\x98\x80")},
       {"non-ASCII lookup key", "name=1\n", "n\xC3\xA9", IniValue::unsure()},
+      // A byte order mark past the file's start may be dropped with the key's or the header's
+      // decoding; whether it is, is Qt's to say.
+      {"byte order mark before a key", "name=1\n\xEF\xBB\xBFname=2\n", "name", IniValue::unsure()},
+      {"byte order mark inside a key", "name=1\nna\xEF\xBB\xBFme=2\n", "name", IniValue::unsure()},
+      {"byte order mark and non-ASCII key", "name=1\n\xEF\xBB\xBFn\xC3\xA9=2\n", "name", text("1")},
+      {"byte order mark in a header", "[\xEF\xBB\xBFGeneral]\nname=1\n", "name",
+       IniValue::unsure()},
+      {"NUL in a key escape", std::string("naA30=2\nn%61A%U01\0l30=1\n", 24), "naA30",
+       IniValue::unsure()},
+      {"byte order mark in another header", "name=1\n[\xEF\xBB\xBFOther]\nname=2\n", "name",
+       text("1")},
   };
   QtReader qt;
   for (const auto& c : cases) {
