@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <regex>
 
 #include "index/DesktopEntryFile.h"
+#include "text/MatchPattern.h"
 
 namespace orvik {
 namespace {
@@ -133,12 +133,8 @@ SearchProviderReading readKrunner(std::string_view fileName, std::string_view te
     if (error == std::errc() && end == digits.data() + digits.size()) provider.minLetters = value;
   }
   if (auto regex = file->string("X-Plasma-Runner-Match-Regex"); regex && !regex->empty()) {
-    // std::regex reports a bad pattern only by throwing; it stays inside this function.
-    try {
-      std::regex check(*regex, std::regex::ECMAScript);
-    } catch (const std::regex_error&) {
+    if (!MatchPattern::compile(*regex))
       return malformed("X-Plasma-Runner-Match-Regex \"" + *regex + "\" is not a valid pattern");
-    }
     provider.matchRegex = std::move(*regex);
   }
 

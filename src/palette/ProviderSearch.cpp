@@ -104,19 +104,12 @@ bool ProviderSearch::wants(const SearchProvider& provider, const std::string& te
   auto& [source, pattern] = patterns_[provider.id];
   if (source != *provider.matchRegex || !pattern) {
     source = *provider.matchRegex;
-    pattern.reset();
-    try {
-      pattern = std::make_unique<std::regex>(source, std::regex::ECMAScript);
-    } catch (const std::regex_error&) {
-      // The scan refuses such files; a pattern that still fails to compile asks every text.
-      return true;
-    }
+    pattern = MatchPattern::compile(source);
   }
-  try {
-    return std::regex_search(text, *pattern);
-  } catch (const std::regex_error&) {
-    return true;
-  }
+  // The scan refuses files whose pattern does not compile; one that still fails, or a text the
+  // pattern cannot decide on within its step limit, is asked: the provider has the last word.
+  if (!pattern) return true;
+  return pattern->search(text).value_or(true);
 }
 
 void ProviderSearch::take(std::size_t generation, std::size_t place, const SearchProvider& provider,

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "palette/ProviderCatalog.h"
 #include "platform/Log.h"
 #include "platform/SearchProviders.h"
+#include "text/MatchPattern.h"
 
 namespace orvik {
 
@@ -79,7 +80,7 @@ class ProviderSearch {
   // Each provider's failure causes already logged.
   std::set<std::pair<std::string, ProviderFailure>> logged_;
   // KRunner's match patterns, compiled once per provider and pattern.
-  std::map<std::string, std::pair<std::string, std::unique_ptr<std::regex>>> patterns_;
+  std::map<std::string, std::pair<std::string, std::optional<MatchPattern>>> patterns_;
   // Handed out weakly to answers that may come after the search is gone.
   std::shared_ptr<ProviderSearch*> self_;
 };
