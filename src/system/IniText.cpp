@@ -348,12 +348,16 @@ std::string withoutByteOrderMarks(std::string_view text) {
 }
 
 IniKey decodeIniKey(std::string_view raw) {
-  // Every Qt version reads a byte beyond ASCII as some character beyond ASCII, and no escape
-  // swallows one; but a byte order mark may be dropped by the UTF-8 decoding, so a key that is
-  // ASCII without its marks may be that ASCII key.
+  // Every Qt version reads a byte beyond ASCII as some character beyond ASCII; but a byte order
+  // mark may be dropped by the UTF-8 decoding, so a key that is ASCII without its marks may be
+  // that ASCII key, and an escape whose digits stop at a NUL still spans its four bytes, so it
+  // may swallow such a byte.
   const std::string withoutMarks = withoutByteOrderMarks(raw);
   for (char c : withoutMarks) {
-    if (!isAscii(static_cast<unsigned char>(c))) return {IniKey::Form::nonAscii, {}};
+    if (!isAscii(static_cast<unsigned char>(c))) {
+      const bool mayBeSwallowed = withoutMarks.find('%') != std::string::npos;
+      return {mayBeSwallowed ? IniKey::Form::undecidable : IniKey::Form::nonAscii, {}};
+    }
   }
   if (withoutMarks.size() != raw.size()) return {IniKey::Form::undecidable, {}};
   std::string name;

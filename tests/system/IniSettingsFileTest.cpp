@@ -143,6 +143,16 @@ TEST(IniSettingsFile, ReadsHandWrittenFilesAsQtDoes) {
        IniValue::unsure()},
       {"NUL in a key escape", std::string("naA30=2\nn%61A%U01\0l30=1\n", 24), "naA30",
        IniValue::unsure()},
+      // Qt reads the digits up to the NUL as U+0001 and the escape still spans four bytes, so
+      // the byte beyond ASCII is swallowed and the key is "1", U+0001, "130".
+      {"escape swallowing a byte beyond ASCII",
+       std::string("1\x01"
+                   "130=2\n1%U01\0\xAE"
+                   "130=1\n",
+                   21),
+       "1\x01"
+       "130",
+       IniValue::unsure()},
       {"byte order mark in another header", "name=1\n[\xEF\xBB\xBFOther]\nname=2\n", "name",
        text("1")},
   };
