@@ -52,6 +52,11 @@ std::optional<double> parseCopy(std::string_view copy) {
 void checkResult(const std::optional<Calculation>& result) {
   if (!result) return;
   static bool checkingRoundTrip = false;
+  // A conversion waiting for rates has nothing to show or copy yet: the palette explains why.
+  if (result->awaitsRates) {
+    check(result->copyValue.empty(), "a conversion without rates offers a copy");
+    return;
+  }
   check(!result->display.empty(), "empty display");
   const auto copied = parseCopy(result->copyValue);
   check(copied.has_value(), "copy text is not a plain number");
@@ -85,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto withRates = calculator().calculate(text, rates(), "USD");
   checkResult(withRates);
 
-  // Arithmetic and units never depend on rates or the default currency.
-  if (withoutRates) check(withRates == withoutRates, "rates changed a result without currencies");
+  // Arithmetic and units never depend on rates or the default currency; a conversion waiting for
+  // rates becomes a result once they come.
+  if (withoutRates && !withoutRates->awaitsRates)
+    check(withRates == withoutRates, "rates changed a result without currencies");
   return 0;
 }
