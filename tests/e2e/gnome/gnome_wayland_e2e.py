@@ -54,7 +54,10 @@ def first_start():
 
 def tab_through_the_field():
     gnome.choose_shortcut_from_notification()
+    # Given the focus other than by Tab, the field records the next keys; Escape ends that, and
+    # Tab then moves on as it does through any control.
     field = gnome.focus_shortcut_field()
+    gnome.press("Escape")
     gnome.press("Tab")
     wait_for("Tab to move the focus out of the shortcut field",
              lambda: not gnome.focused(field), seen=gnome.screen_state)
@@ -159,8 +162,8 @@ STEPS = [
     ("starts Orvik in a fresh home",
      "GNOME's notification 'Orvik has no shortcut yet' with 'Choose a shortcut', and nothing "
      "written to GNOME's shortcuts", first_start),
-    ("clicks 'Choose a shortcut' on the notification, enters the shortcut field and leaves it "
-     "with Tab",
+    ("clicks 'Choose a shortcut' on the notification, enters the shortcut field, stops its "
+     "recording with Escape and leaves it with Tab",
      "the settings in front and nothing recorded", tab_through_the_field),
     ("presses 2, then Shift+2, in the shortcut field",
      "each refused with a warning naming Ctrl, Alt or Super, and nothing written",
