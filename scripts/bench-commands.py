@@ -16,7 +16,6 @@ Measures, each as the median of RUNS runs (default 15):
     run alternately so that both see the same machine.
 The results go into BENCH_JSON under "commands" (the file is created if missing).
 """
-import json
 import os
 import random
 import shutil
@@ -25,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from bench_results import merge_into
 
 WORDS = ["calendar", "calculator", "files", "firefox", "code", "terminal", "studio", "office",
          "music", "photo", "editor", "viewer", "manager", "settings", "monitor", "player",
@@ -150,15 +151,7 @@ def main():
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
-    document = {}
-    if os.path.exists(output):
-        with open(output) as f:
-            document = json.load(f)
-    document["commands"] = results
-    with open(output, "w") as f:
-        json.dump(document, f, indent=2)
-    for key, value in results.items():
-        print(f"{key}: {value:.2f}" if isinstance(value, float) else f"{key}: {value}")
+    merge_into(output, {"commands": results})
 
 
 def cache_against_fzf(root, orvik, rng, runs):

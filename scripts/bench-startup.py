@@ -13,7 +13,6 @@ Usage: bench-startup.py BUILD_DIR BENCH_JSON [RUNS]   (run under tests/support/w
     made with cpack from BUILD_DIR.
 """
 import glob
-import json
 import os
 import random
 import select
@@ -24,6 +23,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from bench_results import merge_into
 
 WORDS = ["calendar", "calculator", "files", "firefox", "code", "terminal", "studio", "office"]
 
@@ -129,17 +130,7 @@ def main():
         startup["load"] = os.getloadavg()[0]
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    document = {}
-    if os.path.exists(output):
-        with open(output) as f:
-            document = json.load(f)
-    document["startup"] = startup
-    document["sizes"] = sizes
-    with open(output, "w") as f:
-        json.dump(document, f, indent=2)
-    for key, value in {**sizes, **startup}.items():
-        print(f"{key}: {value:.2f}")
-
+    merge_into(output, {"sizes": sizes, "startup": startup})
 
 if __name__ == "__main__":
     main()
