@@ -135,7 +135,8 @@ bool isPlainAsciiKey(std::string_view key) {
 IniSettingsFile IniSettingsFile::parse(std::string_view contents) {
   IniSettingsFile file;
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (contents.starts_with(kByteOrderMark)) contents.remove_prefix(kByteOrderMark.size());
+  const bool startsWithMark = contents.starts_with(kByteOrderMark);
+  if (startsWithMark) contents.remove_prefix(kByteOrderMark.size());
   file.contents_.assign(contents);
   const std::string_view data = file.contents_;
 
@@ -152,6 +153,11 @@ IniSettingsFile IniSettingsFile::parse(std::string_view contents) {
     if (section == Section::group || !line->equals) continue;
     const size_t valueStart = line->start + *line->equals + 1;
     IniKey key = decodeIniKey(trimmed(text.substr(0, *line->equals)));
+    // Qt 6.4 keeps the blanks between a file's byte order mark and its first key as part of
+    // that key; other versions may not, so that key is anyone's guess.
+    if (startsWithMark && line->start > 0 &&
+        data.substr(0, line->start).find_first_of("\n\r") == std::string_view::npos)
+      key = {IniKey::Form::undecidable, {}};
     // A setting that may be in a group or not makes its key's answers unsure.
     if (section == Section::either && key.form == IniKey::Form::ascii)
       key = {IniKey::Form::undecidable, {}};
