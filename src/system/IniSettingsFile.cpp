@@ -155,8 +155,8 @@ IniSettingsFile IniSettingsFile::parse(std::string_view contents) {
     IniKey key = decodeIniKey(trimmed(text.substr(0, *line->equals)));
     // Qt 6.4 keeps the blanks between a file's byte order mark and its first key as part of
     // that key; other versions may not, so that key is anyone's guess.
-    if (startsWithMark && line->start > 0 &&
-        data.substr(0, line->start).find_first_of("\n\r") == std::string_view::npos)
+    if (startsWithMark && !data.empty() && isTrimmedSpace(data.front()) &&
+        data.substr(0, line->start + 1).find_first_of("\n\r") == std::string_view::npos)
       key = {IniKey::Form::undecidable, {}};
     // A setting that may be in a group or not makes its key's answers unsure.
     if (section == Section::either && key.form == IniKey::Form::ascii)

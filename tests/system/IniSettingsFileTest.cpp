@@ -80,6 +80,8 @@ TEST(IniSettingsFile, ReadsHandWrittenFilesAsQtDoes) {
       {"byte order mark", "\xEF\xBB\xBFname=1\n", "name", text("1")},
       {"blank after a byte order mark", "\xEF\xBB\xBF  name=1\n", "name", IniValue::unsure()},
       {"tab after a byte order mark", "\xEF\xBB\xBF\tname=1\n", "name", IniValue::unsure()},
+      {"vertical tab after a byte order mark", "\xEF\xBB\xBF\vname\v=1\n", "\vname\v",
+       IniValue::unsure()},
       {"line break after a byte order mark", "\xEF\xBB\xBF\n name=1\n", "name", text("1")},
       {"blank after a byte order mark, then a header", "\xEF\xBB\xBF [Other]\nname=1\n", "name",
        IniValue::absent()},
