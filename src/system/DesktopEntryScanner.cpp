@@ -322,15 +322,28 @@ DesktopEntryScan scanDesktopEntries(const std::vector<std::string>& folders,
     }
   }
 
-  std::string buffer;
-  FileStamper stamper;
-  for (auto& entry : record.entries) {
+  // The files whose earlier reading may still hold, stamped all together.
+  std::vector<ListedEntry*> befores(record.entries.size(), nullptr);
+  std::vector<const std::string*> unsure;
+  for (std::size_t i = 0; i < record.entries.size(); ++i) {
+    ListedEntry& entry = record.entries[i];
     ListedEntry* before = &entry;
     if (scan.listedAgain) {
       auto found = earlier.find(entry.file.path);
       before = found == earlier.end() ? nullptr : &found->second;
     }
-    if (before && before->file.settled && stamper.stamp(entry.file.path) == before->file.stamp) {
+    if (!before || !before->file.settled) continue;
+    befores[i] = before;
+    unsure.push_back(&entry.file.path);
+  }
+  const std::vector<FileStamp> stamps = stampEach(unsure);
+
+  std::string buffer;
+  std::size_t stamped = 0;
+  for (std::size_t i = 0; i < record.entries.size(); ++i) {
+    ListedEntry& entry = record.entries[i];
+    ListedEntry* before = befores[i];
+    if (before && stamps[stamped++] == before->file.stamp) {
       if (before != &entry) {
         entry.file = before->file;
         entry.reading = std::move(before->reading);

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <system_error>
+#include <thread>
 
 namespace orvik {
 namespace {
@@ -52,6 +55,40 @@ FileStamp FileStamper::stamp(const std::string& path) {
   struct stat info {};
   if (::fstatat(folderFd_, path.c_str() + slash + 1, &info, 0) != 0) return {};
   return stampFrom(info);
+}
+
+std::vector<FileStamp> stampEach(const std::vector<const std::string*>& paths) {
+  std::vector<FileStamp> stamps(paths.size());
+  auto stampRange = [&paths, &stamps](std::size_t from, std::size_t to) {
+    FileStamper stamper;
+    for (std::size_t i = from; i < to; ++i)
+      stamps[i] = stamper.stamp(*paths[i]);
+  };
+  // Below this, starting a thread costs more than it saves.
+  constexpr std::size_t kPathsWorthAThread = 1000;
+  constexpr std::size_t kMostThreads = 4;
+  const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  const std::size_t threads =
+      std::clamp<std::size_t>(paths.size() / kPathsWorthAThread, 1, std::min(kMostThreads, cores));
+  std::vector<std::thread> helpers;
+  std::size_t from = 0;
+  for (std::size_t part = 0; part < threads; ++part) {
+    const std::size_t to = paths.size() * (part + 1) / threads;
+    if (part + 1 < threads) {
+      try {
+        helpers.emplace_back(stampRange, from, to);
+        from = to;
+        continue;
+      } catch (const std::system_error&) {
+        // No thread to be had: this one does the rest.
+      }
+    }
+    stampRange(from, paths.size());
+    break;
+  }
+  for (auto& helper : helpers)
+    helper.join();
+  return stamps;
 }
 
 std::int64_t settledLimitNow() {

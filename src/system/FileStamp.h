@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -47,6 +48,11 @@ class FileStamper {
   std::string folder_;
   int folderFd_ = -1;
 };
+
+// The stamps of `paths` (absolute), in their order. A long list is shared among a few threads:
+// a look-up costs a few microseconds in the kernel, which over a large index is most of a cold
+// query's time, and the files are independent.
+std::vector<FileStamp> stampEach(const std::vector<const std::string*>& paths);
 
 // The latest time at which a file stamped now counts as settled: a little before the wall clock,
 // since file systems keep times in ticks of up to two seconds.

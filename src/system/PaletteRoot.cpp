@@ -34,9 +34,10 @@ PaletteRoot::PaletteRoot(PaletteInputs inputs)
       model_(makeModel(
           [this] { return performingWindows_ && performingWindows_->supportsWindowCommands(); })) {
   // The windows are matched to the model's applications; a new list of windows changes what the
-  // rows say and which rows there are, and the highlight stays where it was.
+  // rows say and which rows there are, and the highlight stays where it was. Without a desktop
+  // to list windows there is nothing to match, and a large index is not copied for it.
   model_->addObserver([this](ModelField field) {
-    if (field == ModelField::apps) openWindows_.setApps(model_->apps());
+    if (field == ModelField::apps && openWindows_.desktop()) openWindows_.setApps(model_->apps());
   });
   openWindows_.setOnChange([this] {
     model_->setRunningApps(openWindows_.runningApps());
@@ -117,6 +118,7 @@ RowPerformer& PaletteRoot::performRows(RowPerformer::Roles roles) {
 
 void PaletteRoot::followWindows(OpenWindows& desktop) {
   openWindows_.attach(desktop);
+  openWindows_.setApps(model_->apps());
   if (!windowSwitching_)
     windowSwitching_ = std::make_unique<WindowSwitching>(openWindows_, inputs_.log);
   if (performer_) performer_->setWindowSwitching(windowSwitching_.get());
