@@ -190,8 +190,10 @@ std::optional<AppIndexRecord> decodeBody(std::string_view bytes) {
   for (auto& item : record.listing)
     if (!in.stamped(item)) return std::nullopt;
   if (!in.count(kSmallestEntry, size)) return std::nullopt;
-  record.entries.resize(size);
-  for (auto& entry : record.entries) {
+  // Built in place one by one: a large index is read at every cold query.
+  record.entries.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    ListedEntry& entry = record.entries.emplace_back();
     EntryReading& reading = entry.reading;
     if (!in.text(entry.desktopFileID) || !in.stamped(entry.file) || !in.flag(reading.offered) ||
         !in.text(reading.name) || !in.text(reading.windowClass) || !in.text(reading.tryExec) ||
