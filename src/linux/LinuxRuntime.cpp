@@ -13,9 +13,9 @@
 #include "linux/DesktopAppearance.h"
 #include "linux/GioWorkspace.h"
 #include "linux/InotifyWatcher.h"
+#include "linux/ProcessHttpClient.h"
 #include "linux/QtBackground.h"
 #include "linux/QtClipboard.h"
-#include "linux/QtHttpClient.h"
 #include "linux/QtMainQueue.h"
 #include "linux/QtScreens.h"
 #include "linux/SearchProviderWatch.h"
@@ -82,7 +82,7 @@ struct LinuxRuntime::Adapters {
   std::unique_ptr<InotifyWatchService> fileWatch;
   std::unique_ptr<ThemeIconProvider> iconProvider;
   std::unique_ptr<IconCache> icons;
-  std::unique_ptr<QtHttpClient> http;
+  std::unique_ptr<ProcessHttpClient> http;
   std::unique_ptr<SearchProviders> searchProviders;
   std::unique_ptr<DBusSessionControl> sessionControl;
 
@@ -102,7 +102,7 @@ struct LinuxRuntime::Adapters {
       screens = std::make_unique<HeadlessScreens>();
     }
     if (options.watchAppFolders) fileWatch = std::make_unique<InotifyWatchService>();
-    if (options.downloadRates) http = std::make_unique<QtHttpClient>();
+    if (options.downloadRates) http = std::make_unique<ProcessHttpClient>();
     // Nothing is called yet: each provider is started when a search first asks it.
     if (QDBusConnection::sessionBus().isConnected())
       searchProviders = std::make_unique<DBusSearchProviders>();

@@ -2,7 +2,7 @@
 
 #include "app/Updater.h"
 #include "linux/LinuxRuntime.h"
-#include "linux/QtHttpClient.h"
+#include "linux/ProcessHttpClient.h"
 #include "ui/UpdateDialog.h"
 
 namespace orvik {
@@ -17,7 +17,7 @@ class AppUpdates {
   Updater& updater() { return updater_; }
 
  private:
-  QtHttpClient http_;
+  ProcessHttpClient http_;
   UpdateDialog dialog_;
   Updater updater_;
 };

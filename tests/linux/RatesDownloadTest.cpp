@@ -11,7 +11,7 @@
 
 #include "calculator/RatesFeed.h"
 #include "calculator/RatesFetcher.h"
-#include "linux/QtHttpClient.h"
+#include "linux/ProcessHttpClient.h"
 #include "support/FakeClock.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MemoryDefaults.h"
@@ -27,19 +27,20 @@ std::string fixture(const std::string& name) {
   return out.str();
 }
 
-// One fetcher over the real HTTP stack, pointed at a loopback address.
+// One fetcher over the real HTTP stack, run by the download helper as the launcher runs it,
+// pointed at a loopback address.
 struct Download {
   testing::MemoryDefaults defaults;
   testing::FakeClock clock;
   testing::RecordingLog log;
-  QtHttpClient http;
+  ProcessHttpClient http;
   std::vector<CurrencyRates> stored;
   RatesFetcher fetcher{http, defaults, clock, log,
                        [this](const CurrencyRates& rates) { stored.push_back(rates); }};
 
   explicit Download(const std::string& base,
                     std::chrono::milliseconds timeout = std::chrono::seconds(30))
-      : http(timeout) {
+      : http(ORVIK_FETCH_HELPER, timeout) {
     defaults.setString(kRatesFeedBaseKey, base);
   }
 
@@ -166,7 +167,7 @@ TEST(RatesDownload, ADownloadStillRunningWhenTheClientGoesNeverCompletes) {
     defaults.setString(kRatesFeedBaseKey, mute.baseURL());
     testing::FakeClock clock;
     testing::RecordingLog log;
-    QtHttpClient http;
+    ProcessHttpClient http(ORVIK_FETCH_HELPER);
     RatesFetcher fetcher(http, defaults, clock, log, nullptr);
     fetcher.fetchRates([&](std::optional<CurrencyRates>) { completed = true; });
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "app/UpdateCheck.h"
-#include "linux/QtHttpClient.h"
+#include "fetch/QtHttpClient.h"
+#include "linux/ProcessHttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace orvik {
@@ -22,8 +23,9 @@ std::string feed(std::string_view tag, bool draft = false, bool prerelease = fal
          (draft ? "true" : "false") + R"(, "prerelease": )" + (prerelease ? "true" : "false") + "}";
 }
 
-// One check of `url` over the real HTTP stack, run to its end on the event loop.
-std::optional<UpdateCheckOutcome> check(QtHttpClient& http, const std::string& url) {
+// One check of `url` over the real HTTP stack, as the launcher runs it (in the download
+// helper), run to its end on the event loop.
+std::optional<UpdateCheckOutcome> check(HttpClient& http, const std::string& url) {
   std::optional<UpdateCheckOutcome> outcome;
   QEventLoop loop;
   QTimer::singleShot(10000, &loop, &QEventLoop::quit);
@@ -63,7 +65,7 @@ TEST(UpdateFeedDownload, JudgesWhatALoopbackFeedServes) {
     ASSERT_TRUE(server.isListening());
     server.respond(c.status, "Status", c.body);
     if (!c.header.empty()) server.addHeader(c.header);
-    QtHttpClient http(std::chrono::seconds(5));
+    ProcessHttpClient http(ORVIK_FETCH_HELPER, std::chrono::seconds(5));
     auto outcome = check(http, server.baseURL() + "/latest");
     ASSERT_TRUE(outcome) << c.name << ": no answer";
     EXPECT_EQ(outcome->kind, c.kind) << c.name << ": " << outcome->failure;
@@ -73,7 +75,7 @@ TEST(UpdateFeedDownload, JudgesWhatALoopbackFeedServes) {
 }
 
 TEST(UpdateFeedDownload, PlainHttpIsRefusedBeforeAnythingIsSent) {
-  QtHttpClient http(std::chrono::seconds(5));
+  ProcessHttpClient http(ORVIK_FETCH_HELPER, std::chrono::seconds(5));
   auto outcome = check(http, "http://example.invalid/latest");
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->failure,

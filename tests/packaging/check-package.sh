@@ -23,7 +23,7 @@ appstreamcli validate --no-net "$build/packaging/org.orvik.Orvik.metainfo.xml" |
   { cat "$work/cpack.log" >&2; fail "cpack could not make the package"; }
 deb="$(ls "$work"/out/orvik_*.deb)"
 dpkg -c "$deb" >"$work/contents"
-for path in ./usr/bin/orvik ./usr/libexec/orvik/orvik-desktop \
+for path in ./usr/bin/orvik ./usr/libexec/orvik/orvik-desktop ./usr/libexec/orvik/orvik-fetch \
   ./usr/share/applications/org.orvik.Orvik.desktop \
   ./usr/share/metainfo/org.orvik.Orvik.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/org.orvik.Orvik.svg \

@@ -1,4 +1,4 @@
-#include "linux/QtHttpClient.h"
+#include "fetch/QtHttpClient.h"
 
 #include <QHostAddress>
 #include <QNetworkReply>

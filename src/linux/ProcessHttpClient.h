@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+
+#include "platform/HttpClient.h"
+
+namespace orvik {
+
+// GET requests run by the download helper, `orvik-fetch`, one process per request: Qt's network
+// stack and the TLS libraries it loads stay out of the launcher, which runs all session (they
+// would add some 5 MB to it and 5 ms to its start). The helper keeps the platform's certificate
+// checks and the limits; this side also gives up on a helper that outlives its time-out or
+// writes more than a body within the limits could take. Main thread.
+class ProcessHttpClient : public HttpClient {
+ public:
+  explicit ProcessHttpClient(QString helper = installedHelper(),
+                             std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  ~ProcessHttpClient() override;
+  ProcessHttpClient(const ProcessHttpClient&) = delete;
+  ProcessHttpClient& operator=(const ProcessHttpClient&) = delete;
+
+  void get(const std::string& url, Completion done) override;
+  void getWithin(const std::string& url, const HttpLimits& limits, Completion done) override;
+
+  // `orvik-fetch` beside the running program.
+  static QString installedHelper();
+
+ private:
+  QString helper_;
+  std::chrono::milliseconds timeout_;
+  // The running helpers' parent; they go after `completions_`, so that a helper torn down
+  // with the client calls no one.
+  QObject processes_;
+  QObject completions_;
+};
+
+}  // namespace orvik
