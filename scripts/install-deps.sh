@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # desktop adapters
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6 libglib2.0-dev
-  libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-randr0-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-randr0-dev libfontconfig-dev
   # desktop tests: a real X server, a window manager, input and clipboard tools
   xvfb openbox xdotool xclip dbus-x11 libglib2.0-bin imagemagick x11-utils python3
   # keeping the cores busy while the tests run, to show they do not depend on speed

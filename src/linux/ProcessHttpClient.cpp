@@ -94,13 +94,13 @@ void ProcessHttpClient::getWithin(const std::string& url, const HttpLimits& limi
             std::string_view(output->constData(), static_cast<std::size_t>(output->size())),
             helper));
       });
-  QObject::connect(process, &QProcess::errorOccurred, &completions_,
-                   [this, process, finishShared](QProcess::ProcessError error) {
-                     if (error != QProcess::FailedToStart) return;
-                     (*finishShared)(failure("Could not start the download helper " +
-                                             helper_.toStdString() + ": " +
-                                             process->errorString().toStdString()));
-                   });
+  QObject::connect(
+      process, &QProcess::errorOccurred, &completions_,
+      [this, process, finishShared](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        (*finishShared)(failure("Could not start the download helper " + helper_.toStdString() +
+                                ": " + process->errorString().toStdString()));
+      });
   // The helper gives up on a transfer that stalls for the time-out; one that hangs anyway is
   // stopped a while later.
   auto* watchdog = new QTimer(process);

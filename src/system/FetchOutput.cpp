@@ -39,8 +39,7 @@ HttpResult decodeFetchOutput(std::string_view output, std::string_view helper) {
     const std::string_view code = line.substr(kStatus.size());
     int status = 0;
     const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), status);
-    const bool numbered =
-        !code.empty() && error == std::errc() && end == code.data() + code.size();
+    const bool numbered = !code.empty() && error == std::errc() && end == code.data() + code.size();
     if (numbered || code == kNoStatus) {
       if (numbered) result.status = status;
       result.body = std::string(output.substr(lineEnd + 1));

@@ -11,6 +11,13 @@ AppUpdates::AppUpdates(LinuxRuntime& runtime)
                                           .log = runtime.log()},
                UpdateController::Build{.runningVersion = ORVIK_VERSION,
                                        .defaultFeedURL = defaultUpdateFeedURL()},
-               dialog_, [this] { dialog_.raise(); }) {}
+               *this, [this] {
+                 if (dialog_) dialog_->raise();
+               }) {}
+
+UpdateDialog& AppUpdates::dialog() {
+  if (!dialog_) dialog_ = std::make_unique<UpdateDialog>();
+  return *dialog_;
+}
 
 }  // namespace orvik

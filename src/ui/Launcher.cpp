@@ -10,6 +10,7 @@
 #include "linux/QuitSignals.h"
 #include "ui/AppDelegate.h"
 #include "ui/ApplicationSetup.h"
+#include "ui/FontConfigWarmUp.h"
 
 namespace orvik {
 
@@ -18,7 +19,9 @@ int runLauncher(int argc, char** argv) {
     std::fprintf(stderr, "orvik: %s; try: orvik query TEXT\n", problem->c_str());
     return 2;
   }
+  FontConfigWarmUp fonts;
   QApplication application(argc, argv);
+  fonts.wait();
   setUpApplication();
   // Orvik lives behind its shortcut: hiding the palette must not end it.
   QApplication::setQuitOnLastWindowClosed(false);

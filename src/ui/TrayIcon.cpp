@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QTimer>
 
 #include "app/GlobalShortcut.h"
 #include "app/Updater.h"
@@ -31,7 +32,11 @@ TrayIcon::TrayIcon(std::function<void()> toggle, std::function<void()> openSetti
   if (options_.watchForTray) {
     trayWatcher_ = new TrayHostWatcher(log_, QDBusConnection::sessionBus(),
                                        TrayHostWatcher::kDefaultGrace, this);
-    trayWatcher_->start([this](TrayHostWatcher::Kind) { createSystemTrayIcon(); });
+    // Watching the bus waits on Qt's D-Bus thread for a few milliseconds: the launcher's start
+    // goes first, and the tray is looked for on the next turn of the event loop.
+    QTimer::singleShot(0, trayWatcher_, [this] {
+      trayWatcher_->start([this](TrayHostWatcher::Kind) { createSystemTrayIcon(); });
+    });
   }
 }
 

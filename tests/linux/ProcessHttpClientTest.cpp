@@ -105,13 +105,19 @@ TEST(ProcessHttpClient, AHelperThatFailsIsATransportErrorAndNeverAHang) {
     HttpLimits limits;
     std::string errorStart;
   } cases[] = {
-      {"missing", QString::fromStdString((folder.path() / "absent").string()), {},
+      {"missing",
+       QString::fromStdString((folder.path() / "absent").string()),
+       {},
        "Could not start the download helper "},
       {"crashes", script("crashes", "kill -SEGV $$"), {}, "The download helper "},
-      {"exits with a failure", script("exits", "printf 'status 200\\n'; exit 3"), {},
+      {"exits with a failure",
+       script("exits", "printf 'status 200\\n'; exit 3"),
+       {},
        "The download helper "},
       {"writes something else", script("foreign", "echo hello"), {}, "The download helper "},
-      {"writes without end", script("endless", "exec yes"), {.maxBodyBytes = 10},
+      {"writes without end",
+       script("endless", "exec yes"),
+       {.maxBodyBytes = 10},
        "The download helper wrote more than "},
       {"hangs", script("hangs", "exec sleep 600"), {}, "The request timed out."},
   };
