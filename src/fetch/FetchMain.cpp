@@ -15,7 +15,7 @@
 // The download helper: one GET through Qt's network stack, its outcome written to standard
 // output for the launcher that started it (see system/FetchOutput.h). Installed beside the
 // desktop program, which alone starts it:
-//   orvik-fetch [--https-only] [--max-bytes N] [--timeout-ms N] URL
+//   orvik-fetch [--https-only] [--max-bytes N] [--timeout-ms N] [--] URL
 namespace {
 
 struct FetchRequest {
@@ -33,9 +33,15 @@ std::optional<unsigned long long> count(const char* text) {
 
 std::optional<FetchRequest> parse(int argc, char** argv) {
   FetchRequest request;
+  bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--https-only") {
+    if (options && argument == "--") {
+      options = false;
+    } else if (!options || !argument.starts_with("--")) {
+      if (!request.url.empty()) return std::nullopt;
+      request.url = argument;
+    } else if (argument == "--https-only") {
       request.limits.httpsOnly = true;
     } else if ((argument == "--max-bytes" || argument == "--timeout-ms") && i + 1 < argc) {
       const auto value = count(argv[++i]);
@@ -44,8 +50,6 @@ std::optional<FetchRequest> parse(int argc, char** argv) {
         request.limits.maxBodyBytes = static_cast<std::size_t>(*value);
       else
         request.timeout = std::chrono::milliseconds(*value);
-    } else if (request.url.empty() && !argument.starts_with("--")) {
-      request.url = argument;
     } else {
       return std::nullopt;
     }
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
   const auto request = parse(argc, argv);
   if (!request) {
     std::fputs(
-        "usage: orvik-fetch [--https-only] [--max-bytes N] [--timeout-ms N] URL\n"
+        "usage: orvik-fetch [--https-only] [--max-bytes N] [--timeout-ms N] [--] URL\n"
         "Started by Orvik to download a file; not meant to be run by hand.\n",
         stderr);
     return 2;

@@ -45,8 +45,9 @@ void ProcessHttpClient::getWithin(const std::string& url, const HttpLimits& limi
   if (limits.httpsOnly) arguments << QStringLiteral("--https-only");
   if (limits.maxBodyBytes > 0)
     arguments << QStringLiteral("--max-bytes") << QString::number(limits.maxBodyBytes);
+  // Whatever the URL holds, it is never read as an option.
   arguments << QStringLiteral("--timeout-ms") << QString::number(timeout_.count())
-            << QString::fromStdString(url);
+            << QStringLiteral("--") << QString::fromStdString(url);
 
   auto* process = new QProcess(&processes_);
   process->setProgram(helper_);

@@ -88,6 +88,12 @@ TEST(ProcessHttpClient, TheHelperKeepsTheLimits) {
   ASSERT_TRUE(plainHttp);
   EXPECT_EQ(plainHttp->transportError,
             "Refused to fetch http://example.invalid/feed: only https is allowed.");
+  // Whatever a setting holds reaches the helper as a URL, never as one of its options.
+  const auto optionLike = fetch(http, "--max-bytes");
+  ASSERT_TRUE(optionLike);
+  ASSERT_TRUE(optionLike->transportError);
+  EXPECT_EQ(optionLike->transportError->find("download helper"), std::string::npos)
+      << *optionLike->transportError;
 }
 
 // Stand-ins for a broken helper: what the launcher reports when the helper is not the one it
