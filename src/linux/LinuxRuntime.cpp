@@ -165,7 +165,9 @@ void LinuxRuntime::start() {
   appsObserver_ = model().addObserver([this](ModelField field) {
     if (field == ModelField::apps) providerWatch_->setApps(model().apps());
   });
-  providerWatch_->start();
+  // The providers are looked for on the main queue's next turn: nothing asks them before the
+  // palette first shows, and reading their files and switches need not hold up the start.
+  a.mainQueue.post([this] { providerWatch_->start(); });
 }
 
 Log& LinuxRuntime::log() {

@@ -121,8 +121,12 @@ std::vector<ProcessIdentity> ProcProcesses::runningCopies() const {
     int pid = 0;
     auto [end, parsed] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (parsed != std::errc() || end != name.data() + name.size()) continue;
+    // Nearly every process is another program, which its executable link alone rules out: a
+    // desktop runs hundreds, and reading each one's owner and state held up the start.
+    const std::string procEntry = entry.path().string();
+    if (executableOf(procEntry) != executable_) continue;
     auto identity = identify(pid);
-    if (identity && identity->executable == executable_ && isLauncher(entry.path().string()))
+    if (identity && identity->executable == executable_ && isLauncher(procEntry))
       copies.push_back(std::move(*identity));
   }
   return copies;

@@ -37,7 +37,10 @@ PaletteRefresher::~PaletteRefresher() {
 }
 
 void PaletteRefresher::start() {
-  refreshRatesIfStale();
+  // Starting a download (a helper process) is left for the next turn of the main queue: its
+  // answer comes later anyway, and the launcher's start need not wait for the process to begin.
+  roles_.mainQueue.post(
+      whileAlive([](PaletteRefresher& refresher) { refresher.refreshRatesIfStale(); }));
   warmIcons();
   watchAppFolders();
 }

@@ -41,7 +41,8 @@ class PaletteRefresher {
   PaletteRefresher(const PaletteRefresher&) = delete;
   PaletteRefresher& operator=(const PaletteRefresher&) = delete;
 
-  // Fetches stale rates, warms the icons and starts watching the application folders. Once.
+  // Warms the icons, starts watching the application folders and, on the main queue's next
+  // turn, fetches stale rates. Once.
   void start();
   void refreshRatesIfStale();
   // Starts a download of the rates whatever the age of the held ones: what Return on the row

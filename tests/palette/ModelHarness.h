@@ -118,6 +118,8 @@ struct ModelHarness {
                                   .fileWatch = &watch,
                                   .icons = &icons,
                                   .ratesFetcher = &fetcher});
+    // What the start leaves for the main queue's next turn (a stale rates download).
+    queue.runUntilIdle();
     return *model;
   }
 
