@@ -72,20 +72,16 @@ std::vector<FileStamp> stampEach(const std::vector<const std::string*>& paths) {
       std::clamp<std::size_t>(paths.size() / kPathsWorthAThread, 1, std::min(kMostThreads, cores));
   std::vector<std::thread> helpers;
   std::size_t from = 0;
-  for (std::size_t part = 0; part < threads; ++part) {
-    const std::size_t to = paths.size() * (part + 1) / threads;
-    if (part + 1 < threads) {
-      try {
-        helpers.emplace_back(stampRange, from, to);
-        from = to;
-        continue;
-      } catch (const std::system_error&) {
-        // No thread to be had: this one does the rest.
-      }
+  for (std::size_t part = 1; part < threads; ++part) {
+    const std::size_t to = paths.size() * part / threads;
+    try {
+      helpers.emplace_back(stampRange, from, to);
+    } catch (const std::system_error&) {
+      break;  // No more threads to be had: this one does the rest.
     }
-    stampRange(from, paths.size());
-    break;
+    from = to;
   }
+  stampRange(from, paths.size());
   for (auto& helper : helpers)
     helper.join();
   return stamps;

@@ -92,6 +92,26 @@ TEST(AppIndexCacheTest, AWarmCacheReadsNoDesktopFileAndGivesTheScansResult) {
   EXPECT_EQ(second.apps, first.apps);
 }
 
+// A large index has its files stamped in several threads: each file's stamp still belongs to
+// that file, so edits at the first, a middle and the last entry are seen, and only they.
+TEST(AppIndexCacheTest, ALargeIndexSeesEachEditedFileAndOnlyIt) {
+  IndexedHome home;
+  constexpr int kCount = 4000;
+  for (int i = 0; i < kCount; ++i)
+    home.dir.write("share/applications/many" + std::to_string(10000 + i) + ".desktop",
+                   entry("Many " + std::to_string(i)));
+  const auto first = home.cachedScan();
+  ASSERT_EQ(first.filesRead, kCount + 5u);
+
+  // Same size, other name: a stamp read for a neighbour's file would miss each edit.
+  for (int i : {0, 1999, 2000, kCount - 1})
+    home.dir.write("share/applications/many" + std::to_string(10000 + i) + ".desktop",
+                   entry("Mani " + std::to_string(i)));
+  const auto second = home.cachedScan();
+  EXPECT_EQ(second.filesRead, 4u);
+  EXPECT_EQ(second.apps, home.freshScan());
+}
+
 // Each change to what a scan depends on: the cached scan gives what a fresh scan gives, reads
 // only what the change touched, and leaves a cache that holds it.
 TEST(AppIndexCacheTest, EachChangeIsSeenAndOnlyItIsReadAgain) {
