@@ -8,6 +8,7 @@
 #include "command/CommandOutput.h"
 #include "command/DesktopHandoff.h"
 #include "command/FilterRunner.h"
+#include "command/LargeHeapPages.h"
 #include "command/QueryRequest.h"
 #include "command/SystemIcuData.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
       // The search providers are reached over the desktop's bus, which only the desktop
       // program speaks.
       if (query.providers) break;
+      useLargeHeapPages();
       if (auto cold = answerQueryWithoutDesktop(query)) return printOutput(*cold, "query");
       break;
     }
