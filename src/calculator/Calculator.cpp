@@ -177,8 +177,7 @@ std::optional<Calculation> calculateWith(const Calculator& calculator, std::stri
 
 }  // namespace
 
-Calculator::Calculator(std::string icuLocale)
-    : formatter_(std::make_unique<Formatter>(icuLocale)) {}
+Calculator::Calculator(std::string icuLocale) : icuLocale_(std::move(icuLocale)) {}
 Calculator::~Calculator() = default;
 Calculator::Calculator(Calculator&&) noexcept = default;
 Calculator& Calculator::operator=(Calculator&&) noexcept = default;
@@ -217,6 +216,7 @@ std::optional<Calculation> Calculator::convert(double amount, std::string_view s
 }
 
 std::string Calculator::displayString(double value) const {
+  if (!formatter_) formatter_ = std::make_unique<Formatter>(icuLocale_);
   if (auto formatted = formatter_->format(value)) return *std::move(formatted);
   return copyString(value);
 }

@@ -53,7 +53,10 @@ class Calculator {
 
  private:
   class Formatter;
-  std::unique_ptr<Formatter> formatter_;
+  // Made at the first number shown: ICU's number formatting is a large body of code and data,
+  // which a launcher that never calculates need not load.
+  std::string icuLocale_;
+  mutable std::unique_ptr<Formatter> formatter_;
 };
 
 // A query cut at its rightmost connective word ("in", "to", "naar", "as"; never the first or
