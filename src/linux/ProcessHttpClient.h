@@ -11,9 +11,8 @@ namespace orvik {
 // GET requests run by the download helper, `orvik-fetch`, one process per request: Qt's network
 // stack's requests and the TLS libraries they load stay out of the launcher, which runs all
 // session (they held some 4 MB of its memory after a first download). The helper keeps the
-// platform's certificate
-// checks and the limits; this side also gives up on a helper that outlives its time-out or
-// writes more than a body within the limits could take. Main thread.
+// platform's certificate checks and the limits; this side also gives up on a helper that
+// outlives its time-out or writes more than a body within the limits could take. Main thread.
 class ProcessHttpClient : public HttpClient {
  public:
   explicit ProcessHttpClient(QString helper = installedHelper(),
