@@ -1,7 +1,5 @@
 // Exec lines come from any installed package: splitting one never crashes, and gives the words
 // GLib's splitter gives, which is how desktops have always read them.
-#include <glib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,20 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/GlibShellWords.h"
 #include "system/ShellWords.h"
 
 namespace {
 
 using Words = std::optional<std::vector<std::string>>;
-
-Words glibWords(const std::string& commandLine) {
-  gint argc = 0;
-  gchar** argv = nullptr;
-  if (!g_shell_parse_argv(commandLine.c_str(), &argc, &argv, nullptr)) return std::nullopt;
-  std::vector<std::string> words(argv, argv + argc);
-  g_strfreev(argv);
-  return words;
-}
 
 }  // namespace
 
@@ -32,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   const Words ours = orvik::splitShellWords(line);
   // GLib reads a C string, so both stop at the first NUL.
-  const Words glib = glibWords(std::string(line.substr(0, line.find('\0'))));
+  const Words glib = orvik::testing::glibShellWords(std::string(line.substr(0, line.find('\0'))));
   if (ours != glib) {
     std::fprintf(stderr, "shell_words_fuzzer: ours %s, GLib %s\n", ours ? "split" : "refused",
                  glib ? "split" : "refused");

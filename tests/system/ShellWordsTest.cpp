@@ -1,24 +1,15 @@
 #include "system/ShellWords.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "support/GlibShellWords.h"
 
 namespace orvik {
 namespace {
 
 using Words = std::optional<std::vector<std::string>>;
-
-// The words GLib's shell splitter finds, which is how desktops have always read Exec lines.
-Words glibWords(const std::string& commandLine) {
-  gint argc = 0;
-  gchar** argv = nullptr;
-  if (!g_shell_parse_argv(commandLine.c_str(), &argc, &argv, nullptr)) return std::nullopt;
-  std::vector<std::string> words(argv, argv + argc);
-  g_strfreev(argv);
-  return words;
-}
 
 std::string shown(const std::string& text) {
   std::string out;
@@ -65,7 +56,7 @@ TEST(ShellWordsTest, SplitsExecLinesAsDesktopsDo) {
   for (const auto& [line, words] : cases) {
     SCOPED_TRACE(shown(line));
     EXPECT_EQ(splitShellWords(line), words);
-    EXPECT_EQ(splitShellWords(line), glibWords(line));
+    EXPECT_EQ(splitShellWords(line), testing::glibShellWords(line));
   }
 }
 
@@ -87,7 +78,7 @@ TEST(ShellWordsTest, AgreesWithGLibOnRandomLines) {
     for (char& c : line)
       c = kAlphabet[random() % kAlphabet.size()];
     auto words = splitShellWords(line);
-    ASSERT_EQ(words, glibWords(line)) << "line: " << shown(line);
+    ASSERT_EQ(words, testing::glibShellWords(line)) << "line: " << shown(line);
     if (words) ++split;
   }
   // Both outcomes are exercised, or the sweep proves little.
