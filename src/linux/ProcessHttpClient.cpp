@@ -26,11 +26,6 @@ HttpResult failure(std::string message) {
 ProcessHttpClient::ProcessHttpClient(QString helper, std::chrono::milliseconds timeout)
     : helper_(std::move(helper)), timeout_(timeout) {}
 
-ProcessHttpClient::~ProcessHttpClient() {
-  // Helpers still running are stopped without a word: their completions are gone with
-  // `completions_`, destroyed before `processes_`.
-}
-
 QString ProcessHttpClient::installedHelper() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/orvik-fetch");
 }
@@ -86,7 +81,11 @@ void ProcessHttpClient::getWithin(const std::string& url, const HttpLimits& limi
       [this, process, output, finishShared](int exitCode, QProcess::ExitStatus exitStatus) {
         output->append(process->readAllStandardOutput());
         const std::string helper = helper_.toStdString();
-        if (exitStatus != QProcess::NormalExit || exitCode != 0) {
+        if (exitStatus != QProcess::NormalExit) {
+          (*finishShared)(failure("The download helper " + helper + " crashed."));
+          return;
+        }
+        if (exitCode != 0) {
           (*finishShared)(failure("The download helper " + helper + " failed (exit status " +
                                   std::to_string(exitCode) + ")."));
           return;

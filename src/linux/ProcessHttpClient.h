@@ -17,7 +17,6 @@ class ProcessHttpClient : public HttpClient {
  public:
   explicit ProcessHttpClient(QString helper = installedHelper(),
                              std::chrono::milliseconds timeout = std::chrono::seconds(30));
-  ~ProcessHttpClient() override;
   ProcessHttpClient(const ProcessHttpClient&) = delete;
   ProcessHttpClient& operator=(const ProcessHttpClient&) = delete;
 
@@ -30,8 +29,8 @@ class ProcessHttpClient : public HttpClient {
  private:
   QString helper_;
   std::chrono::milliseconds timeout_;
-  // The running helpers' parent; they go after `completions_`, so that a helper torn down
-  // with the client calls no one.
+  // The running helpers' parent; they go after `completions_`, so that a helper still running
+  // when the client goes is stopped without calling anyone.
   QObject processes_;
   QObject completions_;
 };
