@@ -20,7 +20,8 @@ inline constexpr std::string_view kFallbackCurrency = "EUR";
 // Decides whether a palette query is a calculation and, if so, computes its two texts:
 // arithmetic with percentages ("200 + 10%"), units ("5 km in mi") and currencies ("10 usd in
 // gbp", or "10 usd" into the default currency). Lives on the main thread and owns the number
-// formatter for the user's locale, made once here rather than per keystroke.
+// formatter for the user's locale, made once, at the first number shown, rather than per
+// keystroke.
 class Calculator {
  public:
   // An ICU locale name ("en_US", "de_DE"); POSIX forms such as "nl_NL.UTF-8" are accepted.
@@ -54,7 +55,7 @@ class Calculator {
  private:
   class Formatter;
   // Made at the first number shown: ICU's number formatting is a large body of code and data,
-  // which a launcher that never calculates need not load.
+  // which a launcher that has not calculated yet need not load.
   std::string icuLocale_;
   mutable std::unique_ptr<Formatter> formatter_;
 };
