@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "linux/ProcessHttpClient.h"
 #include "support/LoopbackHttpServer.h"
@@ -128,7 +129,11 @@ TEST(ProcessHttpClient, AHelperThatFailsIsATransportErrorAndNeverAHang) {
       {"hangs", script("hangs", "exec sleep 600"), {}, "The request timed out."},
   };
   for (const auto& c : cases) {
-    ProcessHttpClient http(c.helper, std::chrono::milliseconds(10));
+    // Only the hanging helper waits for the time-out (twice it, and five seconds more); the
+    // others end on their own however slow the machine, long before the default one.
+    const bool hangs = std::string_view(c.name) == "hangs";
+    ProcessHttpClient http(c.helper, hangs ? std::chrono::milliseconds(10)
+                                           : std::chrono::milliseconds(std::chrono::seconds(30)));
     const auto result = fetch(http, "http://127.0.0.1:9/", c.limits);
     ASSERT_TRUE(result) << c.name << ": never completed";
     ASSERT_TRUE(result->transportError) << c.name;
